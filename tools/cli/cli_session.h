@@ -1,0 +1,60 @@
+// Everything one terminal-debugger session works on: its own instances of the process-wide
+// objects, its options and its output streams. Command groups add the objects they need here.
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "target/machine_state.h"
+#include "target/reporter.h"
+#include "target/run_variables.h"
+
+namespace tarx::cli {
+
+// Prints messages on the error stream; questions are answered by `--yes`/`--no` (default yes).
+class CliReporter : public Reporter {
+ public:
+  CliReporter(std::ostream& err, bool answer) : err_(err), answer_(answer) {}
+  void Message(std::string_view text) override { err_ << text << "\n"; }
+  bool Question(std::string_view text) override {
+    err_ << text << (answer_ ? " Yes\n" : " No\n");
+    return answer_;
+  }
+
+ private:
+  std::ostream& err_;
+  bool answer_;
+};
+
+struct CliOptions {
+  std::string format = "auto";  // auto | hex | bin | omf
+  long start = 0;               // load address for HEX and binary images
+  long until = -1;              // batch run: stop when the PC equals this
+  long max = -1;                // batch run: stop after this many instructions
+  bool json = false;
+  std::string commands;         // -x "CMD; CMD"
+  std::string script;           // --script FILE
+  std::string port = "auto";    // --port auto|ppdev|direct|soft
+  long timeout_ms = -1;         // --timeout MS for run commands
+  bool answer_yes = true;       // --yes / --no
+  std::string file;             // the program to load
+};
+
+struct CliSession {
+  explicit CliSession(std::ostream& out_stream = std::cout, std::ostream& err_stream = std::cerr,
+                      bool answer_yes = true)
+      : out(&out_stream), err(&err_stream), reporter(err_stream, answer_yes) {}
+
+  std::ostream* out;
+  std::ostream* err;
+  CliReporter reporter;
+  CliOptions options;
+  bool quit_requested = false;
+
+  std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
+  RunVariables run;
+  int32_t CodeSize = 0;  // one past the highest code address of the last load
+};
+
+}  // namespace tarx::cli

@@ -1,0 +1,125 @@
+#include "tools/cli/command_registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+#include "tools/cli/cli_session.h"
+
+namespace tarx::cli {
+
+std::vector<CliCommand>& CommandTable() {
+  static std::vector<CliCommand> table;
+  return table;
+}
+
+CommandRegistrar::CommandRegistrar(std::string name, std::string usage, CommandHandler handler) {
+  CommandTable().push_back({std::move(name), std::move(usage), std::move(handler)});
+}
+
+std::vector<std::vector<std::string>> SplitCommands(const std::string& text) {
+  std::vector<std::vector<std::string>> commands(1);
+  std::string word;
+  bool in_word = false, quoted = false;
+  auto end_word = [&] {
+    if (in_word) commands.back().push_back(word);
+    word.clear();
+    in_word = false;
+  };
+  for (char c : text) {
+    if (quoted) {
+      if (c == '"') quoted = false;
+      else word += c;
+    } else if (c == '"') {
+      quoted = in_word = true;
+    } else if (c == ';' || c == '\n') {
+      end_word();
+      if (!commands.back().empty()) commands.emplace_back();
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      end_word();
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  end_word();
+  if (commands.back().empty()) commands.pop_back();
+  return commands;
+}
+
+static std::vector<std::string> SplitName(const std::string& name) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = name.find(' ', start);
+    if (end == std::string::npos) end = name.size();
+    if (end > start) words.push_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+bool RunCommand(CliSession& session, const std::vector<std::string>& words) {
+  if (words.empty()) return true;
+  const CliCommand* best = nullptr;
+  size_t best_len = 0;
+  for (const CliCommand& command : CommandTable()) {
+    const auto name = SplitName(command.name);
+    if (name.size() > words.size() || name.size() <= best_len) continue;
+    if (std::equal(name.begin(), name.end(), words.begin())) {
+      best = &command;
+      best_len = name.size();
+    }
+  }
+  if (!best) {
+    *session.err << "Unknown command: " << words[0] << " (try 'help')\n";
+    return false;
+  }
+  std::vector<std::string> args(words.begin() + best_len, words.end());
+  return best->handler(session, args);
+}
+
+bool RunCommandText(CliSession& session, const std::string& text) {
+  bool ok = true;
+  for (const auto& words : SplitCommands(text)) {
+    if (!RunCommand(session, words)) ok = false;
+    if (session.quit_requested) break;
+  }
+  return ok;
+}
+
+long ParseHexAddress(const std::string& text) {
+  std::string digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    digits = digits.substr(2);
+  else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H'))
+    digits.pop_back();
+  if (digits.empty() || digits.size() > 8) return -1;
+  long value = 0;
+  for (char c : digits) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return -1;
+    value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                                      : std::toupper(c) - 'A' + 10);
+  }
+  return value;
+}
+
+static CommandRegistrar help_command("help", "help                    list the commands",
+                                     [](CliSession& session, const std::vector<std::string>&) {
+                                       auto table = CommandTable();
+                                       std::sort(table.begin(), table.end(),
+                                                 [](const auto& a, const auto& b) {
+                                                   return a.name < b.name;
+                                                 });
+                                       for (const auto& command : table)
+                                         *session.out << command.usage << "\n";
+                                       return true;
+                                     });
+
+static CommandRegistrar quit_command("quit", "quit                    end the session",
+                                     [](CliSession& session, const std::vector<std::string>&) {
+                                       session.quit_requested = true;
+                                       return true;
+                                     });
+
+}  // namespace tarx::cli

@@ -1,0 +1,43 @@
+// The terminal debugger's command table. Each command group registers its commands from its own
+// file with a static CommandRegistrar; the dispatcher matches the longest run of leading words.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarx::cli {
+
+struct CliSession;
+
+// Words after the command name. A handler returns false when the command failed (it has
+// printed its message on the session's error stream); the session goes on either way.
+using CommandHandler = std::function<bool(CliSession&, const std::vector<std::string>& args)>;
+
+struct CliCommand {
+  std::string name;   // one or more words, e.g. "info modules"
+  std::string usage;  // e.g. "info modules            list the loaded modules"
+  CommandHandler handler;
+};
+
+std::vector<CliCommand>& CommandTable();
+
+struct CommandRegistrar {
+  CommandRegistrar(std::string name, std::string usage, CommandHandler handler);
+};
+
+// Splits a command text "CMD; CMD" into commands and each command into words. Double quotes
+// group words ("a b" is one word); a ';' inside quotes does not split.
+std::vector<std::vector<std::string>> SplitCommands(const std::string& text);
+
+// Runs one command (already split into words). Unknown commands print a message. Returns
+// false when the command failed or was unknown.
+bool RunCommand(CliSession& session, const std::vector<std::string>& words);
+
+// Runs every command of a text; returns false when any failed.
+bool RunCommandText(CliSession& session, const std::string& text);
+
+// Parses a hex address as the commands take it: "0x12AB", "12ABH", "12AB". -1 when not a number.
+long ParseHexAddress(const std::string& text);
+
+}  // namespace tarx::cli
