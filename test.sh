@@ -8,7 +8,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== build (all)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARX_GUI=ON -DTARX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests (all)"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
