@@ -1,0 +1,48 @@
+// One evaluated variable term: its value, its type, where it lives and, for arrays and pointers,
+// what it holds. A plain value record, copied freely.
+#pragma once
+
+#include <cstdint>
+
+namespace tarx {
+
+// Memory classes of symbols and descriptors (the symbol information byte of the debug records).
+namespace memclass {
+inline constexpr uint8_t kCode = 0, kXdata = 1, kData = 2, kIdata = 3, kBit = 4, kNumber = 5;
+// Locals on the XDATA, PDATA and IDATA reentrant stacks (symbol records only).
+inline constexpr uint8_t kXdataStack = 9, kPdataStack = 10, kIdataStack = 11;
+inline constexpr uint8_t kNone = 0xFF;
+}  // namespace memclass
+
+// Basic type codes (type values below 32; 32 and up are absolute type-component indices).
+namespace basictype {
+inline constexpr int32_t kUntyped = 0, kBit = 1, kSignedChar = 2, kUnsignedChar = 3,
+                         kSignedInt = 4, kUnsignedInt = 5, kSignedLong = 6, kUnsignedLong = 7,
+                         kFloat = 8, kDouble = 9, kFloat2 = 12;
+inline constexpr int32_t kFirstComponent = 32;
+}  // namespace basictype
+
+// Codes below 10, and 12, are read, written and sized as plain values.
+constexpr bool IsScalarType(int32_t type) { return (type >= 0 && type < 10) || type == 12; }
+constexpr bool IsFloatType(int32_t type) { return type == 8 || type == 9 || type == 12; }
+
+inline constexpr int kMaxDimensions = 10;
+
+struct ValueDescriptor {
+  int32_t valid = 0;        // 1 once the value fields hold the variable's value
+  int32_t isPointer = 0;    // the type is a pointer whose target size is known
+  float floatValue = 0.0f;  // value of the float types
+  int32_t intValue = 0;     // value of the other types
+  int32_t type = -1;        // basic code or absolute component index; -1 no operand
+  int32_t address = -1;     // -1 computed or literal; the number itself for class kNumber
+  uint8_t memoryClass = memclass::kNone;
+  int32_t scope = 0;        // 1: components of (CurrentModule, CurrentProcedure); 0: moduleIndex
+  int32_t isArray = 0;      // the type is an array whose element size is known
+  int32_t targetType = 0;   // element type of an array, target type of a pointer
+  uint8_t dimCount = 0;     // dimensions still to index, at most 9
+  int32_t dims[kMaxDimensions] = {};  // bounds, outermost first
+  int32_t elementSize = 0;  // size of the element or pointer target
+  int32_t moduleIndex = -1; // module whose components apply when scope is 0
+};
+
+}  // namespace tarx
