@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "image/code_image.h"
+#include "image/debug_info.h"
 #include "target/machine_state.h"
 #include "target/reporter.h"
 #include "target/run_variables.h"
@@ -54,7 +56,8 @@ struct CliSession {
 
   std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
   RunVariables run;
-  int32_t CodeSize = 0;  // one past the highest code address of the last load
+  ProgramImage image;  // CodeSize, TargetRomLast
+  DebugInfo debug;     // the debug-information tables of the loaded program
 };
 
 }  // namespace tarx::cli

@@ -63,7 +63,7 @@ bool LoadHex(CliSession& session, const std::vector<char>& bytes, long start, st
       highest = std::max(highest, address);
     }
   }
-  session.CodeSize = int32_t(highest + 1);
+  session.image.CodeSize = int32_t(highest + 1);
   return true;
 }
 
@@ -88,7 +88,7 @@ bool LoadProgram(CliSession& session, const std::string& path, const std::string
     if (address > 0xFFFF) break;
     session.machine->CodeMemory[address++] = uint8_t(c);
   }
-  session.CodeSize = int32_t(address);
+  session.image.CodeSize = int32_t(address);
   return true;
 }
 
