@@ -1,0 +1,72 @@
+#include "project/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace tarx {
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::Open(const std::string& path) {
+  Discard();
+  path_ = path;
+  failed_ = false;
+  std::string pattern = path + ".tmp-XXXXXX";
+  fd_ = mkstemp(pattern.data());
+  if (fd_ < 0) return false;
+  temp_path_ = pattern;
+  // Keep the old file's permissions; a new file gets the usual rw-r--r--.
+  struct stat old{};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  fchmod(fd_, mode);
+  return true;
+}
+
+void AtomicFileWriter::Write(const void* data, size_t size) {
+  if (fd_ < 0 || failed_) return;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      return;
+    }
+    p += n;
+    size -= size_t(n);
+  }
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
+  if (::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  if (failed_ || std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    return false;
+  }
+  temp_path_.clear();
+  return true;
+}
+
+void AtomicFileWriter::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  AtomicFileWriter writer;
+  if (!writer.Open(path)) return false;
+  writer.Write(bytes);
+  return writer.Commit();
+}
+
+}  // namespace tarx

@@ -1,0 +1,39 @@
+// Writes a file so that it is either wholly replaced or left as it was: the bytes go to a
+// temporary file in the same directory, which is renamed over the old file only after every
+// byte reached the disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarx {
+
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file next to `path`. False when it cannot be created.
+  bool Open(const std::string& path);
+  void Write(const void* data, size_t size);
+  void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+  // Flushes, syncs and renames over the target. False (and the old file untouched) when any
+  // write failed or the rename did.
+  bool Commit();
+
+ private:
+  void Discard();
+  std::string path_;
+  std::string temp_path_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Writes `bytes` to `path` through an AtomicFileWriter.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace tarx
