@@ -1,0 +1,38 @@
+// The device table: the fifteen 8051-family devices the workbench supports and their memory
+// sizes, and the CPU parameter record filled from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tarx {
+
+// Five signed 32-bit integers in this order; crosses the library interface as it is.
+struct CpuParams {
+  int32_t family = 0;           // 0 8xC52 class, 1 8xC51 class, 2 no external bus, 3 89C1051
+  int32_t internalRamLast = 0;  // 3FH, 7FH or FFH
+  int32_t xdataLast = 0;        // FFFFH, or 0 without external bus
+  int32_t programLast = 0;      // highest executable program address
+  int32_t onChipRomLast = 0;    // highest on-chip program address, 0 when none
+};
+
+struct CpuTableEntry {
+  const char* name;
+  CpuParams params;
+};
+
+inline constexpr int kCpuCount = 15;
+// The device shown when the settings hold none (the 80C31).
+inline constexpr int kDefaultCpuIndex = 4;
+
+// In index order; an index always means the same device here and in the settings.
+extern const std::array<CpuTableEntry, kCpuCount> kCpuTable;
+
+// The list texts closed by the sentinel "$", as the selection dialog reads them (at most 20).
+extern const std::array<const char*, kCpuCount + 1> kCpuNames;
+
+// Fills `params` from row `index`; 0..14 gives true. Any other index gives false and leaves
+// `params` unchanged.
+bool GetCpuParams(CpuParams& params, int32_t index);
+
+}  // namespace tarx

@@ -1,0 +1,39 @@
+// The ordinal-indexed export table of one shared library (compiled into Fennix and Fennixc,
+// not into tarx_dialogcore). A dialog export is listed with its function when the library is
+// built with its dialog (TARX_DIALOGLIB_WITH_DIALOGS, the Qt builds); until then its entry
+// keeps the name and a null function, and the loader reports the ordinal as missing.
+#include "dialoglib/export_table.h"
+
+#include "dialoglib/dialog_texts.h"
+#include "dialoglib/fennix_exports.h"
+
+namespace {
+
+template <typename Function>
+TarxExportFunction Entry(Function function) {
+  return reinterpret_cast<TarxExportFunction>(function);
+}
+
+const TarxExportEntry kEntries[] = {
+    {tarx::ordinal::EditProject, "EditProject", nullptr},
+    {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", nullptr},
+    {tarx::ordinal::DataLocate, "DataLocate", nullptr},
+    {tarx::ordinal::DataSearch, "DataSearch", nullptr},
+    {tarx::ordinal::SelectCPU, "SelectCPU", nullptr},
+    {tarx::ordinal::GetCPUPara, "GetCPUPara", Entry(&GetCPUPara)},
+    {tarx::ordinal::dllSetEmulator, "dllSetEmulator", nullptr},
+    {tarx::ordinal::DllDisAssemble51Code, "DllDisAssemble51Code", Entry(&DllDisAssemble51Code)},
+    {tarx::ordinal::DllDisTest, "DllDisTest", Entry(&DllDisTest)},
+    {tarx::ordinal::DllSplashWnd, "DllSplashWnd", nullptr},
+    {tarx::ordinal::TestModalforC, "TestModalforC", Entry(&TestModalforC)},
+};
+static_assert(std::size(kEntries) == tarx::ordinal::kLast - tarx::ordinal::kFirst + 1);
+
+}  // namespace
+
+extern "C" const TarxExportTable* FennixExportTable(void) {
+  static const TarxExportTable table = {
+      tarx::kExportTableMagic, tarx::ordinal::kFirst, tarx::ordinal::kLast,
+      tarx::LibraryLanguage() == tarx::DialogLanguage::kChinese ? "zh_CN" : "en", kEntries};
+  return &table;
+}
