@@ -1,0 +1,112 @@
+// The run worker's body when no pod is in use: drives the simulator instruction by instruction
+// and decides, by RunState, when the command is complete.
+#include "target/run_control.h"
+
+namespace tarx {
+
+void RunControl::SimulatorBody() {
+  if (!run_.TargetStarted.load()) {
+    AbandonWorker();
+    return;
+  }
+  BeginPass();
+  const int start_address = m_.TargetPC;
+  auto target_running = [this] {
+    return run_.TargetStarted.load(std::memory_order_relaxed) != 0 &&
+           run_.HaltRequested.load(std::memory_order_relaxed) == 0;
+  };
+  // The step's temporary mark at the return address, once reached, has done its work: the rest
+  // of the line is stepped instruction by instruction again.
+  auto clear_temporary_mark = [this] {
+    if (run_.CallTarget == -1) return;
+    map_.ClearTemporaryMark(run_.StepTarget);
+    if (m_.TargetPC == run_.StepTarget) run_.CallTarget = -1;
+  };
+
+  for (;;) {
+    ProcedureExitTest();
+    const int32_t state = run_.RunState.load(std::memory_order_relaxed);
+    bool single_step = false;
+    bool leave = false;
+    switch (state) {
+      case kTraceInto:
+        if (run_.FreshReset) {
+          run_.FreshReset = 0;
+          leave = true;
+        }
+        single_step = true;
+        break;
+      case kGo:
+        run_.FreshReset = 0;
+        break;
+      case kRunToCursor:
+        run_.FreshReset = 0;
+        if (run_.StepTarget == 0) leave = true;
+        else map_.PlaceTemporaryMark(run_.StepTarget);
+        break;
+      case kStepOver:
+      case kGoOverReturn:
+        if (run_.FreshReset) {
+          run_.FreshReset = 0;
+          leave = true;
+        } else if (run_.CallTarget != -1) {
+          map_.PlaceTemporaryMark(run_.StepTarget);
+        } else {
+          single_step = true;
+        }
+        break;
+      default:
+        leave = true;
+        break;
+    }
+    if (leave) break;
+
+    while (target_running()) {
+      simulator_.ExecuteInstruction();
+      if (single_step || map_.ProgramBreakAt(m_.TargetPC)) break;
+    }
+
+    const int pc = m_.TargetPC;
+    switch (state) {
+      case kGo:
+        leave = run_.RepeatMode == 0;  // Run passes over breakpoints
+        break;
+      case kRunToCursor:
+        map_.ClearTemporaryMark(run_.StepTarget);
+        leave = true;
+        break;
+      case kStepOver: {
+        clear_temporary_mark();
+        // A user breakpoint, or a temporary mark still in place, ends the step.
+        if (map_[pc] & (BreakpointMap::kProgramBreak | BreakpointMap::kTemporaryMark)) {
+          leave = true;
+          break;
+        }
+        const LineVerdict verdict = SourceLineTest(true);
+        leave = verdict == LineVerdict::kStop ||
+                (verdict == LineVerdict::kNone && AddressTest(true, start_address));
+        break;
+      }
+      case kGoOverReturn: {
+        clear_temporary_mark();
+        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]);
+        if (module_ < 0 || procedure_ < 0) {
+          if (at_return) run_.RunState.store(kTraceInto);
+        } else if (shown_as_source_ && InProcedure(pc) && at_return) {
+          run_.RunState.store(kTraceInto);
+        }
+        break;  // never leaves here: the next pass traces the return itself
+      }
+      case kTraceInto: {
+        const LineVerdict verdict = SourceLineTest(false);
+        leave = verdict == LineVerdict::kStop ||
+                (verdict == LineVerdict::kNone && AddressTest(false, start_address));
+        break;
+      }
+    }
+    if (leave || !target_running()) break;
+  }
+  EndWorker();
+}
+
+}  // namespace tarx
