@@ -60,7 +60,7 @@ struct TypeComponent {
   uint8_t tag = 0;
   std::vector<uint8_t> payload;  // exactly the payload bytes after the tag
   // Number of components the owning table held before this component's record was added; a
-  // relative index i >= 32 inside the payload is absolute i - 31 + index_base.
+  // relative index i >= 32 inside the payload is absolute i + index_base.
   int32_t index_base = 0;
 };
 
@@ -94,6 +94,10 @@ struct DebugModule {
   // Line table: parallel arrays, one entry per run of equal addresses, in file order.
   std::vector<int32_t> line_numbers;
   std::vector<int32_t> line_addresses;
+  // Entry indices in ascending address order (stable), built by IndexLineTable after a load:
+  // compilers write a module's functions in source order, not address order, so lookups by
+  // address go through it. Empty (or stale) means the table is walked as it stands.
+  std::vector<int32_t> address_order;
   int32_t display = kShowSource;  // DisplayChoice
   // Last-write time of source_path at load (nanoseconds since the epoch), 0 when not found.
   int64_t source_time = 0;
@@ -213,6 +217,9 @@ bool SourcesChangedSinceLoad(const DebugInfo& debug);
 
 // CodeSize = 0, breakpoint removal hook, free the tables, modules-changed hook.
 void ReleaseDebugInfo(DebugInfo& debug, ProgramImage& image);
+
+// Builds a module's address_order; run after every change to its line table.
+void IndexLineTable(DebugModule& module);
 
 // --- Post-load steps (run by LoadOmfFile; public for tests and tools) ---
 

@@ -1,0 +1,114 @@
+// Which symbol a name denotes, in the scope of the stopped program, and where the reentrant
+// stack pointers of the C run-time are.
+#include "image/debug_info.h"
+#include "image/source_files.h"
+
+namespace tarx {
+
+namespace {
+
+const DebugSymbol* FindIn(const std::vector<DebugSymbol>& symbols, const std::string& name) {
+  for (const DebugSymbol& symbol : symbols)
+    if (symbol.name == name) return &symbol;
+  return nullptr;
+}
+
+void Take(const DebugSymbol& symbol, SymbolLookup& out) {
+  out.symbol = &symbol;
+  out.memory_class = symbol.memory_class;
+  out.address = symbol.offset;
+  out.type_index = symbol.type_index;
+}
+
+}  // namespace
+
+bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool target_started,
+                const std::string& name, bool global_only, SymbolLookup& out) {
+  out = SymbolLookup{};
+  bool found = false;
+  const int current_module = debug.CurrentModule, current_procedure = debug.CurrentProcedure;
+  const bool module_set = current_module >= 0 && current_module < debug.ModuleCount();
+  if (!global_only) {
+    if (!target_started) return false;
+    if (module_set) {
+      const DebugModule& module = debug.ModuleTable[size_t(current_module)];
+      const bool procedure_set =
+          current_procedure >= 0 && current_procedure < int(module.procedures.size());
+      if (procedure_set) {
+        const DebugProcedure& procedure = module.procedures[size_t(current_procedure)];
+        if (const DebugSymbol* symbol = FindIn(procedure.symbols, name)) {
+          Take(*symbol, out);
+          out.scope = kProcedureScope;
+          out.module = current_module;
+          out.procedure = current_procedure;
+          out.types = &procedure.types;
+          found = true;
+        }
+      } else if (const DebugSymbol* symbol = FindIn(module.symbols, name)) {
+        // Only a module is current: a module-level hit keeps the module scope so that its
+        // composite type resolves in the module's table.
+        Take(*symbol, out);
+        out.scope = kModuleScope;
+        out.module = current_module;
+        out.types = &module.types;
+        found = true;
+      }
+    }
+  }
+  for (int m = 0; !found && m < debug.ModuleCount(); ++m) {
+    const DebugModule& module = debug.ModuleTable[size_t(m)];
+    if (const DebugSymbol* symbol = FindIn(module.symbols, name)) {
+      Take(*symbol, out);
+      out.scope = kModuleScope;
+      out.module = m;
+      out.types = &module.types;
+      found = true;
+    }
+  }
+  if (!found) return false;
+  if (global_only) return out.memory_class == kDataClass && out.address <= 0x7F;
+
+  auto byte_at = [&](int address) -> int {
+    return internal_memory && address >= 0 && address < 0x180 ? internal_memory[address] : 0;
+  };
+  switch (out.memory_class) {
+    case kXdataStackClass:
+      out.memory_class = kXdataClass;
+      out.address = (out.address + byte_at(debug.XbpLocation) * 256 +
+                     byte_at(debug.XbpLocation + 1)) & 0xFFFF;
+      break;
+    case kPdataStackClass:
+      out.memory_class = kXdataClass;
+      out.address = (out.address + 0xFF00 + byte_at(debug.PbpLocation)) & 0xFFFF;
+      break;
+    case kIdataStackClass:
+      out.memory_class = kIdataClass;
+      out.address = (out.address + byte_at(debug.IbpLocation)) & 0xFF;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void LocateReentrantStacks(DebugInfo& debug) {
+  struct Pointer {
+    const char* name;
+    int32_t* location;
+  } pointers[] = {{"?C_XBP", &debug.XbpLocation},
+                  {"?C_PBP", &debug.PbpLocation},
+                  {"?C_IBP", &debug.IbpLocation}};
+  for (const Pointer& pointer : pointers) {
+    SymbolLookup lookup;
+    if (FindSymbol(debug, nullptr, false, pointer.name, true, lookup))
+      *pointer.location = lookup.address;
+  }
+}
+
+int ModuleOfSourceFile(const DebugInfo& debug, const std::string& path) {
+  for (int m = 0; m < debug.ModuleCount(); ++m)
+    if (EqualNoCase(debug.ModuleTable[size_t(m)].source_path, path)) return m;
+  return -1;
+}
+
+}  // namespace tarx

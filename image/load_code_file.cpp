@@ -1,0 +1,56 @@
+// What every "Load As..." shares: the order of the readers for AUTO, the "Invalid type file"
+// rule, and the size check that ends each load.
+#include "image/code_image.h"
+#include "image/debug_info.h"
+#include "image/omf_reader.h"
+#include "target/machine_state.h"
+#include "target/reporter.h"
+
+namespace tarx {
+
+int LoadCodeFile(const std::string& path, LoadType type, int start_address, MachineState& machine,
+                 ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
+  if (image.ClearCodeOnLoad) machine.CodeMemory.fill(0x00);
+  const int start = start_address & 0xFFFF;
+  int result = 0;
+  switch (type) {
+    case LoadType::kOmf:
+      ReleaseDebugInfo(debug, image);
+      result = LoadOmfFile(path, machine, image, debug, reporter);
+      // The OMF reader is silent about a file it cannot open.
+      if (result < 0) reporter.Message(image_text::kFileOpenError);
+      break;
+    case LoadType::kHex:
+      result = LoadHexFile(path, start, machine, image, debug, reporter);
+      break;
+    case LoadType::kBinary:
+      result = LoadBinaryFile(path, start, machine, image, debug, reporter);
+      break;
+    case LoadType::kAuto:
+      ReleaseDebugInfo(debug, image);
+      result = LoadOmfFile(path, machine, image, debug, reporter);
+      if (result <= 0) result = LoadHexFile(path, 0, machine, image, debug, reporter);
+      if (result <= 0) result = LoadBinaryFile(path, 0, machine, image, debug, reporter);
+      break;
+  }
+  if (result == 0) reporter.Message(image_text::kInvalidTypeFile);
+  return result;
+}
+
+bool CodeSizeWarning(int32_t code_size, int32_t on_chip_rom_last, int32_t program_last,
+                     bool ext_rom_on_target) {
+  if (on_chip_rom_last != 0) return code_size - 1 > on_chip_rom_last;
+  if (ext_rom_on_target) return code_size > 0;
+  return code_size - 1 > program_last;
+}
+
+void AfterLoadChecks(int load_result, const ProgramImage& image, const DebugInfo& debug,
+                     int32_t on_chip_rom_last, int32_t program_last, bool ext_rom_on_target,
+                     Reporter& reporter) {
+  (void)load_result;  // the size rule looks at CodeSize whatever the result
+  if (CodeSizeWarning(image.CodeSize, on_chip_rom_last, program_last, ext_rom_on_target))
+    reporter.Message(image_text::kCodeTooLarge);
+  if (debug.on_modules_changed) debug.on_modules_changed();
+}
+
+}  // namespace tarx

@@ -1,0 +1,182 @@
+#include "image/omf_debug_items.h"
+
+#include <algorithm>
+
+#include "image/omf_reader.h"
+
+namespace tarx {
+
+namespace {
+
+constexpr int kBeginModule = 0, kBeginProcedure = 2, kEndProcedure = 5;
+constexpr int kLocalSymbols = 0, kPublicSymbols = 1, kLineNumbers = 3;
+
+bool IsDebugItems(uint8_t type) {
+  return type == kDebugItemsRecord || type == kExtendedDebugItemsRecord;
+}
+
+int DefinitionType(const OmfRecord& record) {
+  return record.content_size > 0 ? record.content[0] : -1;
+}
+
+bool Accepted(DebugLevel level, uint8_t record_type, int definition) {
+  if (level == DebugLevel::kProcedure) return definition == kLocalSymbols;
+  if (record_type == kDebugItemsRecord)
+    return definition == kLocalSymbols || definition == kPublicSymbols;
+  return definition == kPublicSymbols;
+}
+
+// Bytes a type index takes at `reader`'s position; false when it runs past the record.
+bool SkipIndex(ContentReader& reader) {
+  int index = 0;
+  return reader.TypeIndex(index);
+}
+
+bool SkipName(ContentReader& reader) {
+  int length = 0;
+  return reader.Byte(length) && reader.Skip(length);
+}
+
+// Advances over one component's payload; false when it runs past the record.
+bool SkipPayload(uint8_t tag, ContentReader& reader) {
+  int count = 0;
+  switch (tag) {
+    case kMemberListTag:
+      if (!reader.Word(count)) return false;
+      for (int i = 0; i < count; ++i)
+        if (!reader.Skip(2) || !SkipIndex(reader) || !SkipName(reader)) return false;
+      return true;
+    case kPointerTag:
+      return SkipIndex(reader);
+    case kArrayTag:
+      return reader.Byte(count) && reader.Skip(2 * count) && SkipIndex(reader);
+    case kPairTag:
+      return SkipIndex(reader) && SkipIndex(reader);
+    case kTypeNameTag:
+      return SkipIndex(reader) && SkipName(reader);
+    case kStructureTag:
+      return reader.Skip(2) && SkipIndex(reader) && SkipIndex(reader);
+    case kThreeByteTag:
+      return reader.Skip(3);
+    case kIndexAndWordTag:
+      return SkipIndex(reader) && reader.Skip(2);
+    case kSpacedPointerTag:
+      return reader.Skip(7) && SkipIndex(reader);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::vector<TypeComponent> ParseTypeComponents(const OmfRecord& record, int32_t index_base) {
+  std::vector<TypeComponent> components;
+  ContentReader reader(record);
+  while (reader.remaining() > 0) {
+    int tag = 0;
+    reader.Byte(tag);
+    const int payload_start = reader.position();
+    if (!SkipPayload(uint8_t(tag), reader)) break;
+    TypeComponent component;
+    component.tag = uint8_t(tag);
+    component.payload.assign(record.content + payload_start, record.content + reader.position());
+    component.index_base = index_base;
+    components.push_back(std::move(component));
+  }
+  return components;
+}
+
+void ParseSymbolItems(const OmfRecord& record, int32_t base, std::vector<DebugSymbol>& symbols) {
+  ContentReader reader(record);
+  reader.Skip(1);  // definition type
+  while (reader.remaining() > 0) {
+    int segment = 0, memory_class = 0, offset = 0, type = 0;
+    std::string name;
+    if (!reader.Byte(segment) || !reader.Byte(memory_class) || !reader.Word(offset) ||
+        !reader.TypeIndex(type) || !reader.Name(name))
+      break;
+    DebugSymbol symbol;
+    symbol.segment_id = uint8_t(segment);
+    symbol.memory_class = uint8_t(memory_class);
+    symbol.offset = offset;
+    symbol.type_index = type >= 32 ? type - 31 + base : type;
+    symbol.name = std::move(name);
+    symbols.push_back(std::move(symbol));
+  }
+}
+
+void LoadSymbols(const OmfFile& file, size_t start, DebugLevel level,
+                 std::vector<DebugSymbol>& symbols, std::vector<TypeComponent>& types) {
+  int32_t base = 31 + int32_t(types.size());
+  OmfRecord record, following;
+  for (size_t position = start; file.RecordAt(position, record); position = record.next) {
+    if (record.type == kScopeRecord) {
+      const int block = BlockType(record);
+      if (level == DebugLevel::kProcedure && (block == kEndProcedure || block == kBeginModule))
+        return;
+      continue;
+    }
+    if (record.type == kTypeDefinitionRecord) {
+      // Counts only with its extended debug items right behind it.
+      if (!file.RecordAt(record.next, following) ||
+          following.type != kExtendedDebugItemsRecord ||
+          !Accepted(level, following.type, DefinitionType(following)))
+        continue;
+      ParseSymbolItems(following, base, symbols);
+      std::vector<TypeComponent> components =
+          ParseTypeComponents(record, int32_t(types.size()));
+      base += int32_t(components.size());
+      for (TypeComponent& component : components) types.push_back(std::move(component));
+      record = following;
+      continue;
+    }
+    if (IsDebugItems(record.type) && Accepted(level, record.type, DefinitionType(record)))
+      ParseSymbolItems(record, base, symbols);
+  }
+}
+
+void LoadLineTable(const OmfFile& file, size_t start, DebugModule& module) {
+  module.line_numbers.clear();
+  module.line_addresses.clear();
+  OmfRecord record;
+  for (size_t position = start; file.RecordAt(position, record); position = record.next) {
+    if (record.type == kScopeRecord && BlockType(record) == kBeginModule) break;
+    if (!IsDebugItems(record.type) || DefinitionType(record) != kLineNumbers) continue;
+    const int items = (record.length - 2) / 5;
+    ContentReader reader(record);
+    reader.Skip(1);
+    for (int i = 0; i < items; ++i) {
+      int segment = 0, offset = 0, line = 0;
+      if (!reader.Byte(segment) || !reader.Word(offset) || !reader.Word(line)) break;
+      if (!module.line_addresses.empty() && module.line_addresses.back() == offset) {
+        module.line_numbers.back() = line;  // same run: the last line wins
+      } else {
+        module.line_addresses.push_back(offset);
+        module.line_numbers.push_back(line);
+      }
+    }
+  }
+}
+
+CodeRange ScanCodeRange(const OmfFile& file, size_t start, DebugLevel level) {
+  int32_t low = 0x7FFFFFFF, high = -1;
+  bool seen = false;
+  OmfRecord record;
+  for (size_t position = start; file.RecordAt(position, record); position = record.next) {
+    if (record.type == kScopeRecord) {
+      const int block = BlockType(record);
+      if (level == DebugLevel::kModule && block == kBeginModule) break;
+      if (level == DebugLevel::kProcedure && block == kEndProcedure) break;
+      continue;
+    }
+    if (record.type != kContentRecord || record.content_size < 3) continue;
+    const int32_t offset = record.content[1] | (record.content[2] << 8);
+    low = std::min(low, offset);
+    high = std::max(high, offset + record.length - 5);
+    seen = true;
+  }
+  if (!seen) return level == DebugLevel::kModule ? CodeRange{-1, -1} : CodeRange{-1, 0};
+  return {low, high};
+}
+
+}  // namespace tarx
