@@ -1,0 +1,85 @@
+#include "image/watch_values.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "image/structure_members.h"
+#include "image/type_classification.h"
+#include "image/value_fetch.h"
+#include "image/value_format.h"
+
+namespace tarx {
+
+namespace {
+
+// An element or member of `type` at `address`, read or classified.
+WatchChild Child(const ValueContext& context, std::string text, ValueDescriptor value,
+                 int64_t address, int32_t type) {
+  WatchChild child;
+  child.text = std::move(text);
+  value.valid = 0;
+  value.isArray = 0;
+  value.isPointer = 0;
+  value.dimCount = 0;
+  value.type = type;
+  value.address = address > INT32_MAX ? -1 : int32_t(address);
+  if (IsScalarType(type)) {
+    child.readable = FetchValue(context.machine, value);
+  } else {
+    ClassifyArray(context.debug, value);
+    ClassifyPointer(context.debug, value);
+  }
+  child.value = value;
+  return child;
+}
+
+}  // namespace
+
+std::string WatchValueText(const ValueContext& context, const ValueDescriptor& value,
+                           int32_t hex_display) {
+  if (value.valid) return FormatValue(value, hex_display);
+  if (value.isPointer) {
+    const int32_t target = PointerTarget(context.machine, value);
+    if (target < 0) return kInvalidText;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, hex_display ? "0x%04X" : "%i", target);
+    return buffer;
+  }
+  return kCompositeText;
+}
+
+std::vector<WatchChild> UnfoldComposite(const ValueContext& context, const std::string& text,
+                                        const ValueDescriptor& value) {
+  std::vector<WatchChild> children;
+  if (value.valid) return children;
+  if (value.isArray && value.dimCount > 0) {
+    int64_t stride = value.elementSize;
+    for (int i = 1; i < value.dimCount; ++i) stride *= value.dims[i];
+    const int count = std::min(value.dims[0], kMaxArrayChildren);
+    for (int index = 0; index < count; ++index) {
+      const std::string child_text = text + "[" + std::to_string(index) + "]";
+      const int64_t address = value.address + stride * index;
+      if (value.dimCount > 1) {
+        ValueDescriptor sub = value;
+        sub.address = address > INT32_MAX ? -1 : int32_t(address);
+        for (int i = 1; i < value.dimCount; ++i) sub.dims[i - 1] = value.dims[i];
+        --sub.dimCount;
+        children.push_back({child_text, sub, true});
+      } else {
+        children.push_back(Child(context, child_text, value, address, value.targetType));
+      }
+    }
+    return children;
+  }
+  if (value.isPointer) return children;
+  MemberTable members;
+  if (!ReadMembers(context.debug, value, members)) return children;
+  for (int i = 0; i < members.count; ++i) {
+    const StructureMember& member = members.members[i];
+    children.push_back(Child(context, member.name, value, int64_t(value.address) + member.offset,
+                             member.type));
+  }
+  return children;
+}
+
+}  // namespace tarx
