@@ -61,9 +61,18 @@ void RunControl::SimulatorBody() {
     }
     if (leave) break;
 
+    // Stepping over a source line instruction by instruction, a routine called from the line
+    // runs on without the per-instruction tests: outside the procedure they can only say
+    // "continue" until a marked address is reached.
+    const bool through_calls = single_step && state == kStepOver && module_ >= 0 &&
+                               procedure_ >= 0 && shown_as_source_;
     while (target_running()) {
       simulator_.ExecuteInstruction();
-      if (single_step || map_.ProgramBreakAt(m_.TargetPC)) break;
+      const int at = m_.TargetPC;
+      if (map_.ProgramBreakAt(at)) break;
+      if (single_step && !(through_calls && !InProcedure(at) &&
+                           !(map_[at] & BreakpointMap::kTemporaryMark)))
+        break;
     }
 
     const int pc = m_.TargetPC;

@@ -1,5 +1,7 @@
 // Run control on a small hand-assembled program, address level (no debug records) and source
 // level (a one-module debug model), through the same event queue the terminal debugger uses.
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 #include "tests/runcontrol/run_rig.h"

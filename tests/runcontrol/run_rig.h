@@ -2,8 +2,6 @@
 // terminal event queue and recording views, wired to one RunControl.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <initializer_list>
 #include <memory>
