@@ -1,0 +1,216 @@
+// CMainFrame: child windows (source documents, state windows), the Window and View commands,
+// closing and reopening windows, and the main-frame messages.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "project/path_names.h"
+#include "workbench/about_dialog.h"
+#include "workbench/app_profile.h"
+#include "workbench/build_view.h"
+#include "workbench/child_frame.h"
+#include "workbench/command_ids.h"
+#include "workbench/custom_messages.h"
+#include "workbench/document_templates.h"
+#include "workbench/file_dialogs.h"
+#include "workbench/main_frame.h"
+#include "workbench/source_view.h"
+#include "workbench/window_placement.h"
+#include "workbench/workbench_app.h"
+#include "workbench/workspace_bar.h"
+
+namespace tarx {
+
+SourceView* CMainFrame::ActiveSourceView() const {
+  auto* child = dynamic_cast<CChildFrame*>(mdi_->activeSubWindow());
+  return child ? child->sourceView() : nullptr;
+}
+
+CChildFrame* CMainFrame::FindSourceFrame(const QString& path) const {
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    SourceView* view = child ? child->sourceView() : nullptr;
+    if (view && !view->FilePath().isEmpty() &&
+        view->FilePath().compare(path, Qt::CaseInsensitive) == 0)
+      return child;
+  }
+  return nullptr;
+}
+
+void CMainFrame::AddChild(CChildFrame* child) {
+  mdi_->addSubWindow(child);
+  child->show();
+  mdi_->setActiveSubWindow(child);
+}
+
+SourceView* CMainFrame::OpenSourceFile(const QString& path) {
+  if (CChildFrame* open = FindSourceFrame(path)) {
+    if (open->isMinimized()) open->showNormal();
+    mdi_->setActiveSubWindow(open);
+    return open->sourceView();
+  }
+  const std::string found = ResolvePathIgnoringCase(path.toLocal8Bit().toStdString());
+  if (found.empty()) return nullptr;
+  const QString real_path = QString::fromLocal8Bit(found.c_str());
+  if (CChildFrame* open = FindSourceFrame(real_path)) {
+    mdi_->setActiveSubWindow(open);
+    return open->sourceView();
+  }
+  SourceView* view = SourceViewFactoryOf()(*this, real_path);
+  auto* child = new CChildFrame(*this, kDocTemplates[0], view->widget());
+  child->setWindowTitle(QFileInfo(real_path).fileName());
+  AddChild(child);
+  if (auto text = app_.windows.FindPlacement(real_path.toLocal8Bit().toStdString()))
+    if (auto placement = ParsePlacement15(*text)) {
+      child->ApplyPlacement(placement->window);
+      view->ApplyPlacementExtras(placement->view);
+    }
+  return view;
+}
+
+SourceView* CMainFrame::NewSourceDocument() {
+  SourceView* view = SourceViewFactoryOf()(*this, QString());
+  auto* child = new CChildFrame(*this, kDocTemplates[0], view->widget());
+  child->setWindowTitle(QStringLiteral("Untitled"));
+  AddChild(child);
+  return view;
+}
+
+CChildFrame* CMainFrame::FindWindowKind(int window_kind) const {
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    if (child && child->info().window_kind == window_kind && window_kind != 0) return child;
+  }
+  return nullptr;
+}
+
+CChildFrame* CMainFrame::OpenWindowKind(int window_kind) {
+  if (CChildFrame* open = FindWindowKind(window_kind)) {
+    mdi_->setActiveSubWindow(open);
+    return open;
+  }
+  const DocTemplateInfo* info = TemplateOfKind(window_kind);
+  const StateViewFactory* factory = StateViewFactoryOf(window_kind);
+  if (!info || !factory) return nullptr;
+  auto* child = new CChildFrame(*this, *info, (*factory)(*this));
+  AddChild(child);
+  return child;
+}
+
+void CMainFrame::SendToDescendants(int message, long long wparam) {
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (window->widget()) SendUserMessage(window->widget(), message, wparam);
+  for (int i = 1; i < bottom_bar_->tabs()->count(); ++i)
+    SendUserMessage(bottom_bar_->tabs()->widget(i), message, wparam);
+}
+
+void CMainFrame::CloseChildWindows(WindowRestoreList&) {
+  // The active window first, then down the stacking order; each frame records itself.
+  for (;;) {
+    QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+    if (stack.isEmpty()) break;
+    QMdiSubWindow* top = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : stack.last();
+    top->close();
+    if (mdi_->subWindowList().contains(top)) {  // refused to close: take it out anyway
+      mdi_->removeSubWindow(top);
+      top->deleteLater();
+    }
+  }
+}
+
+void CMainFrame::ReopenWindows(const WindowRestoreList& list) {
+  for (const WindowRestoreList::ReopenItem& item : list.ReopenOrder()) {
+    if (item.kind == kSourceEditorWindow) {
+      if (!ResolvePathIgnoringCase(item.key).empty())
+        OpenSourceFile(QString::fromLocal8Bit(item.key.c_str()));
+    } else {
+      OpenWindowKind(item.kind);
+    }
+  }
+}
+
+void CMainFrame::ReleaseDebugInfo() { tarx::ReleaseDebugInfo(app_.debug, app_.image); }
+
+void CMainFrame::OnNewFile(int) { NewSourceDocument(); }
+
+void CMainFrame::OnOpenFile(int) {
+  AppProfile& profile = app_.profile();
+  QString path = app_.file_dialogs().OpenFileName(
+      this, QStringLiteral("Open File"),
+      QStringLiteral("File(*.ASM;*.PLM;*.C)|*.asm;*.PLM;*.C|All file(*.*)|*.*||"),
+      profile.GetString(QStringLiteral("File"), QStringLiteral("Load File")));
+  if (path.isEmpty()) return;
+  OpenSourceFile(path);
+  profile.WriteString(QStringLiteral("File"), QStringLiteral("Load File"),
+                      QFileInfo(path).absolutePath() + QLatin1Char('/'));
+}
+
+void CMainFrame::OnActiveViewCommand(int id) {
+  if (SourceView* view = ActiveSourceView()) view->RunCommand(id);
+}
+
+void CMainFrame::OnCoreCommand(int id) {
+  auto it = app_.core_commands.find(id);
+  if (it != app_.core_commands.end()) it->second();
+}
+
+void CMainFrame::OnToolbar1(int) { standard_->setVisible(!standard_->isVisible()); }
+void CMainFrame::OnToolbar2(int) { debug_->setVisible(!debug_->isVisible()); }
+void CMainFrame::OnStatusBar(int) { statusBar()->setVisible(!statusBar()->isVisible()); }
+void CMainFrame::OnOutput(int) { bottom_bar_->setVisible(!bottom_bar_->isVisible()); }
+void CMainFrame::OnCascade(int) { mdi_->cascadeSubWindows(); }
+
+void CMainFrame::OnTileHorizontally(int) {
+  // Windows side by side in rows: each takes the full width and a share of the height.
+  QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  const QRect area = mdi_->viewport()->rect();
+  const int height = area.height() / static_cast<int>(windows.size());
+  int y = 0;
+  for (QMdiSubWindow* window : windows) {
+    window->showNormal();
+    window->setGeometry(0, y, area.width(), height);
+    y += height;
+  }
+}
+
+void CMainFrame::OnTileVertically(int) {
+  QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  const QRect area = mdi_->viewport()->rect();
+  const int width = area.width() / static_cast<int>(windows.size());
+  int x = 0;
+  for (QMdiSubWindow* window : windows) {
+    window->showNormal();
+    window->setGeometry(x, 0, width, area.height());
+    x += width;
+  }
+}
+
+void CMainFrame::OnWindowKind(int id) {
+  if (const DocTemplateInfo* info = TemplateOfCommand(id)) OpenWindowKind(info->window_kind);
+}
+
+void CMainFrame::OnNextPane(int) { mdi_->activateNextSubWindow(); }
+void CMainFrame::OnPrevPane(int) { mdi_->activatePreviousSubWindow(); }
+
+void CMainFrame::OnAbout(int) {
+  AboutDialog dialog(this);
+  dialog.exec();
+}
+
+void CMainFrame::OnUserMessage(UserMessage* message) {
+  switch (message->message()) {
+    case UM_CPU_CHANGED: RedockFloatingBars(); return;
+    case UM_RELOAD: RunBuildStep2(); return;
+    default: break;
+  }
+  auto it = app_.frame_messages.find(message->message());
+  if (it != app_.frame_messages.end()) it->second(message->wParam);
+}
+
+}  // namespace tarx

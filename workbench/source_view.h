@@ -1,0 +1,32 @@
+// What the main frame, the output window and the window list need from a source editor view,
+// whichever editor implements it.
+#pragma once
+
+#include <QString>
+#include <array>
+
+class QWidget;
+
+namespace tarx {
+
+class SourceView {
+ public:
+  virtual ~SourceView() = default;
+  virtual QWidget* widget() = 0;
+  // Full path of the file; empty for an untitled document.
+  virtual QString FilePath() const = 0;
+  // Selects the 1-based line and scrolls it into view (what UM_GOTO_LINE does).
+  virtual void GotoLine(int line) = 0;
+  // Edit and file commands routed to the active view.
+  virtual bool CommandEnabled(int id) const = 0;
+  virtual void RunCommand(int id) = 0;
+  // The five view numbers of the 15-field placement (selection and top line).
+  virtual std::array<int, 5> PlacementExtras() const = 0;
+  virtual void ApplyPlacementExtras(const std::array<int, 5>& extras) = 0;
+  // Saves when modified; false if the user cancelled or saving failed.
+  virtual bool SaveIfModified() { return true; }
+  // The Environment dialog's tab size.
+  virtual void SetTabSize(int columns) { (void)columns; }
+};
+
+}  // namespace tarx
