@@ -38,7 +38,7 @@ int ScanListings(const ProjectState& project, const Settings& settings,
     const std::string listing_path = ResolvePathIgnoringCase(ReplaceExtension(source, ".lst"));
     std::ifstream listing;
     if (!listing_path.empty()) listing.open(listing_path);
-    if (!listing) {
+    if (!listing.is_open()) {
       errors << "Can't compile file " << source;
       if (!SameDirectory(DirectoryOf(source), project_directory)) errors << ":File path error";
       errors << ".\n";

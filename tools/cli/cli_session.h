@@ -11,6 +11,9 @@
 #include "target/machine_state.h"
 #include "target/reporter.h"
 #include "target/run_variables.h"
+#include "project/project_state.h"
+#include "project/settings.h"
+#include "project/window_restore_list.h"
 
 namespace tarx::cli {
 
@@ -58,6 +61,13 @@ struct CliSession {
   RunVariables run;
   ProgramImage image;  // CodeSize, TargetRomLast
   DebugInfo debug;     // the debug-information tables of the loaded program
+
+  // Project and build (commands_project.cpp): ice.ini is read on the first project command.
+  bool settings_loaded = false;
+  std::string program_directory;
+  Settings settings;
+  WindowRestoreList windows;
+  ProjectState project;
 };
 
 }  // namespace tarx::cli

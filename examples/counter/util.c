@@ -1,0 +1,11 @@
+/* Arithmetic helpers for the counter. */
+#include "util.h"
+
+int add(int a, int b) {
+  int sum = a + b;
+  return sum;
+}
+
+unsigned char count_step(unsigned char n) {
+  return n + 1;
+}
