@@ -6,6 +6,9 @@
 
 #include "dialoglib/dialog_texts.h"
 #include "dialoglib/fennix_exports.h"
+#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+#include "dialoglib/dialogs/dialog_exports.h"
+#endif
 
 namespace {
 
@@ -15,7 +18,11 @@ TarxExportFunction Entry(Function function) {
 }
 
 const TarxExportEntry kEntries[] = {
+#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+    {tarx::ordinal::EditProject, "EditProject", Entry(&EditProject)},
+#else
     {tarx::ordinal::EditProject, "EditProject", nullptr},
+#endif
     {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", nullptr},
     {tarx::ordinal::DataLocate, "DataLocate", nullptr},
     {tarx::ordinal::DataSearch, "DataSearch", nullptr},
@@ -24,7 +31,11 @@ const TarxExportEntry kEntries[] = {
     {tarx::ordinal::dllSetEmulator, "dllSetEmulator", nullptr},
     {tarx::ordinal::DllDisAssemble51Code, "DllDisAssemble51Code", Entry(&DllDisAssemble51Code)},
     {tarx::ordinal::DllDisTest, "DllDisTest", Entry(&DllDisTest)},
+#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+    {tarx::ordinal::DllSplashWnd, "DllSplashWnd", Entry(&DllSplashWnd)},
+#else
     {tarx::ordinal::DllSplashWnd, "DllSplashWnd", nullptr},
+#endif
     {tarx::ordinal::TestModalforC, "TestModalforC", Entry(&TestModalforC)},
 };
 static_assert(std::size(kEntries) == tarx::ordinal::kLast - tarx::ordinal::kFirst + 1);
