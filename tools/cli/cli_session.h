@@ -11,6 +11,12 @@
 #include "target/machine_state.h"
 #include "target/reporter.h"
 #include "target/run_variables.h"
+#include "image/debug_queries_adapter.h"
+#include "target/breakpoint_map.h"
+#include "target/breakpoints.h"
+#include "target/run_control.h"
+#include "target/run_event_queue.h"
+#include "tools/cli/cli_run_views.h"
 #include "project/project_state.h"
 #include "project/settings.h"
 #include "project/window_restore_list.h"
@@ -61,6 +67,17 @@ struct CliSession {
   RunVariables run;
   ProgramImage image;  // CodeSize, TargetRomLast
   DebugInfo debug;     // the debug-information tables of the loaded program
+
+  // Breakpoints and run control (commands_run.cpp). Declared after what they refer to.
+  EmulatorSettings emulator;  // the remove-all settings
+  BreakpointMap breakpoint_map;
+  Breakpoints breakpoints{breakpoint_map, run, reporter};
+  DebugInfoQueries debug_queries{debug};
+  RunEventQueue run_events;
+  CliRunViews run_views;
+  RunControl run_control{*machine,     run,       breakpoint_map, debug_queries,
+                         run_events,   run_views, reporter};
+  CliRunWiring run_wiring{debug, breakpoints, emulator, run};
 
   // Project and build (commands_project.cpp): ice.ini is read on the first project command.
   bool settings_loaded = false;
