@@ -50,7 +50,7 @@ bool PodProtocol::DownloadCommand(int32_t code_size, const DownloadProgress& pro
                                   const std::function<void()>& remark) {
   const bool ok = DownloadCode(code_size, progress);
   if (ok && progress) progress(100);
-  if (!ok) reporter_.Message(kCantFindEmulator);
+  if (!ok) reporter_.Message(pod_text::kCantFindEmulator);
   if (remark) remark();
   if (online()) {
     PodBreakEnable(0);

@@ -254,7 +254,7 @@ int PodProtocol::PodWaitStopped() {
     if (poll > 0) WaitMs(1);
     if (PodIsStopped()) return PodReadPC();
   }
-  reporter_.Message(kCantFindEmulator);
+  reporter_.Message(pod_text::kCantFindEmulator);
   return PodReadPC();
 }
 

@@ -20,9 +20,11 @@
 
 namespace tarx {
 
-inline constexpr const char* kCantFindEmulator = "Can't find emulater.";
-inline constexpr const char* kNoEmulatorConnected = "No emulator connected.";
-inline constexpr const char* kCantStopEmulator = "Can't stop or halt Emulator!";
+namespace pod_text {
+inline constexpr const char* kCantFindEmulator = "Can't find emulater.";          // string 137
+inline constexpr const char* kNoEmulatorConnected = "No emulator connected.";     // string 140
+inline constexpr const char* kCantStopEmulator = "Can't stop or halt Emulator!";  // string 148
+}  // namespace pod_text
 
 // What the protocol works with: the machine state it caches the pod in, the run variables
 // (OnlineMode), the emulator and breakpoint settings, the device's parameters and the map.

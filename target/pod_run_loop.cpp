@@ -224,7 +224,7 @@ void PodRunLoop::Run(RunControl& c) {
 
     // c. Wait for the stop; d. the stop address.
     const int pc_value = WaitForStop(c);
-    if (!pod_.PodIsStopped()) reporter_.Message(kCantStopEmulator);
+    if (!pod_.PodIsStopped()) reporter_.Message(pod_text::kCantStopEmulator);
     m.TargetPC = (pc_value - 1) & 0xFFFF;
     pod_.PodBreakEnable(0);
     const int pc = m.TargetPC;

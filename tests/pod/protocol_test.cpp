@@ -237,7 +237,7 @@ TEST(SoftPod, DownloadOntoABadCellIsCancelled) {
     remarked = true;
     bench.map[0x0040] |= BreakpointMap::kProgramBreak;
   }));
-  EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{kCantFindEmulator});
+  EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{pod_text::kCantFindEmulator});
   EXPECT_EQ(bench.pod->EmulationByte(PodSpace::kCode, 0x0104), 0x12);
   EXPECT_EQ(bench.pod->EmulationByte(PodSpace::kCode, 0x0106), 0x00);  // stopped at once
   // The editors' marks go back to the map and the pod afterwards.
@@ -334,7 +334,7 @@ TEST(SoftPod, NeverStoppingPodGivesUpAfterTheWait) {
   bench.protocol.PodStop();
   bench.protocol.PodWaitStopped();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{kCantFindEmulator});
+  EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{pod_text::kCantFindEmulator});
   EXPECT_FALSE(bench.protocol.PodWaitReady());
 }
 

@@ -17,6 +17,7 @@
 #include "target/run_control.h"
 #include "target/run_event_queue.h"
 #include "tools/cli/cli_run_views.h"
+#include "tools/cli/cli_pod.h"
 #include "project/project_state.h"
 #include "project/settings.h"
 #include "project/window_restore_list.h"
@@ -75,6 +76,9 @@ struct CliSession {
   DebugInfoQueries debug_queries{debug};
   RunEventQueue run_events;
   CliRunViews run_views;
+  // The pod (commands_pod.cpp), made by the first `online`; declared before run control so
+  // that a worker still using it ends first.
+  std::unique_ptr<CliPod> pod;
   RunControl run_control{*machine,     run,       breakpoint_map, debug_queries,
                          run_events,   run_views, reporter};
   CliRunWiring run_wiring{debug, breakpoints, emulator, run};
