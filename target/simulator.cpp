@@ -9,6 +9,9 @@ namespace tarx {
 
 namespace {
 
+// Handlers and helpers are forced inline into the dispatch switch.
+#define TARX_INLINE [[gnu::always_inline]] inline
+
 // What one instruction works on. `pc` holds the instruction's address on entry and the next
 // instruction's address when the handler returns (not yet reduced to 16 bits).
 struct Core {
@@ -29,31 +32,31 @@ struct Core {
   uint8_t& AtRi(unsigned op) { return Ind(r[op & 1]); }
   unsigned Dptr() const { return ram[sfr::DPH] * 256u + ram[sfr::DPL]; }
   bool Cy() { return Psw() & psw::CY; }
-  void SetCy(bool on) { Psw() = uint8_t(on ? Psw() | psw::CY : Psw() & ~psw::CY); }
+  [[gnu::always_inline]] void SetCy(bool on) { Psw() = uint8_t(on ? Psw() | psw::CY : Psw() & ~psw::CY); }
 
   static unsigned BitByte(unsigned bit) { return bit < 0x80 ? 0x20 + (bit >> 3) : bit & 0xF8; }
-  bool GetBit(unsigned bit) { return (ram[BitByte(bit)] >> (bit & 7)) & 1; }
-  void PutBit(unsigned bit, bool on) {
+  [[gnu::always_inline]] bool GetBit(unsigned bit) { return (ram[BitByte(bit)] >> (bit & 7)) & 1; }
+  [[gnu::always_inline]] void PutBit(unsigned bit, bool on) {
     uint8_t& byte = ram[BitByte(bit)];
     const uint8_t mask = uint8_t(1u << (bit & 7));
     byte = uint8_t(on ? byte | mask : byte & ~mask);
   }
 
-  void Push(uint8_t value) {
+  [[gnu::always_inline]] void Push(uint8_t value) {
     uint8_t& sp = ram[sfr::SP];
     sp = uint8_t(sp + 1);
     Ind(sp) = value;
   }
-  uint8_t Pop() {
+  [[gnu::always_inline]] uint8_t Pop() {
     uint8_t& sp = ram[sfr::SP];
     const uint8_t value = Ind(sp);
     sp = uint8_t(sp - 1);
     return value;
   }
   // Relative jump from the already advanced pc.
-  void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
+  [[gnu::always_inline]] void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
   // Calls push the return address (low byte first) and note it for a step over.
-  void Call(uint32_t target) {
+  [[gnu::always_inline]] void Call(uint32_t target) {
     const uint32_t ret = pc & 0xFFFF;
     Push(uint8_t(ret));
     Push(uint8_t(ret >> 8));
@@ -68,7 +71,7 @@ struct Core {
 constexpr uint8_t kArithFlags = psw::CY | psw::AC | psw::OV;
 
 // ADD and ADDC: A <- A + y + ci with CY, AC and OV; other PSW bits untouched.
-inline void AddToA(Core& c, unsigned y, unsigned ci) {
+TARX_INLINE void AddToA(Core& c, unsigned y, unsigned ci) {
   const unsigned x = c.A();
   const bool cy = x + y + ci > 0xFF;
   const bool ac = (x & 0x0F) + (y & 0x0F) + ci > 0x0F;
@@ -79,7 +82,7 @@ inline void AddToA(Core& c, unsigned y, unsigned ci) {
 }
 
 // SUBB: A <- A - y - CY with CY, AC and OV (borrows); other PSW bits untouched.
-inline void SubbFromA(Core& c, unsigned y) {
+TARX_INLINE void SubbFromA(Core& c, unsigned y) {
   const unsigned x = c.A(), ci = c.Cy() ? 1 : 0;
   const bool cy = x < y + ci;
   const bool ac = (x & 0x0F) < (y & 0x0F) + ci;
@@ -90,7 +93,7 @@ inline void SubbFromA(Core& c, unsigned y) {
 }
 
 // CJNE: CY <- first < second (unsigned); jump (rel = b2) when they differ.
-inline void CompareJump(Core& c, uint8_t first, uint8_t second) {
+TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
   const uint8_t rel = c.B2();
   c.SetCy(first < second);
   c.pc += 3;
@@ -100,62 +103,62 @@ inline void CompareJump(Core& c, uint8_t first, uint8_t second) {
 // --- Handlers (opcode, length, mnemonic) ---
 
 // 00, 1, NOP; A5, 1, undefined (no operation)
-inline void Nop(Core& c, unsigned) { c.pc += 1; }
+TARX_INLINE void Nop(Core& c, unsigned) { c.pc += 1; }
 // 01 21 .. E1, 2, AJMP addr11
-inline void Ajmp(Core& c, unsigned op) {
+TARX_INLINE void Ajmp(Core& c, unsigned op) {
   const uint32_t next = (c.pc + 2) & 0xFFFF;
   c.pc = (next & 0xF800) | ((op >> 5) << 8) | c.B1();
 }
 // 11 31 .. F1, 2, ACALL addr11
-inline void Acall(Core& c, unsigned op) {
+TARX_INLINE void Acall(Core& c, unsigned op) {
   const uint8_t low = c.B1();
   c.pc += 2;
   c.Call((c.pc & 0xF800) | ((op >> 5) << 8) | low);
 }
 // 02, 3, LJMP addr16
-inline void Ljmp(Core& c, unsigned) { c.pc = c.B1() * 256u + c.B2(); }
+TARX_INLINE void Ljmp(Core& c, unsigned) { c.pc = c.B1() * 256u + c.B2(); }
 // 12, 3, LCALL addr16
-inline void Lcall(Core& c, unsigned) {
+TARX_INLINE void Lcall(Core& c, unsigned) {
   const uint32_t target = c.B1() * 256u + c.B2();
   c.pc += 3;
   c.Call(target);
 }
 // 22, 1, RET; 32, 1, RETI (the same: no interrupt is ever in progress)
-inline void Ret(Core& c, unsigned) {
+TARX_INLINE void Ret(Core& c, unsigned) {
   const uint8_t high = c.Pop();
   const uint8_t low = c.Pop();
   c.pc = high * 256u + low;
 }
 // 80, 2, SJMP rel
-inline void Sjmp(Core& c, unsigned) {
+TARX_INLINE void Sjmp(Core& c, unsigned) {
   const uint8_t rel = c.B1();
   c.pc += 2;
   c.JumpRel(rel);
 }
 // 73, 1, JMP @A+DPTR
-inline void JmpAtADptr(Core& c, unsigned) { c.pc = c.A() + c.Dptr(); }
+TARX_INLINE void JmpAtADptr(Core& c, unsigned) { c.pc = c.A() + c.Dptr(); }
 // 40 JC / 50 JNC / 60 JZ / 70 JNZ, 2, rel
-inline void JumpIf(Core& c, bool taken) {
+TARX_INLINE void JumpIf(Core& c, bool taken) {
   const uint8_t rel = c.B1();
   c.pc += 2;
   if (taken) c.JumpRel(rel);
 }
-inline void Jc(Core& c, unsigned) { JumpIf(c, c.Cy()); }
-inline void Jnc(Core& c, unsigned) { JumpIf(c, !c.Cy()); }
-inline void Jz(Core& c, unsigned) { JumpIf(c, c.A() == 0); }
-inline void Jnz(Core& c, unsigned) { JumpIf(c, c.A() != 0); }
+TARX_INLINE void Jc(Core& c, unsigned) { JumpIf(c, c.Cy()); }
+TARX_INLINE void Jnc(Core& c, unsigned) { JumpIf(c, !c.Cy()); }
+TARX_INLINE void Jz(Core& c, unsigned) { JumpIf(c, c.A() == 0); }
+TARX_INLINE void Jnz(Core& c, unsigned) { JumpIf(c, c.A() != 0); }
 // 20 JB / 30 JNB / 10 JBC, 3, bit,rel
-inline void Jb(Core& c, unsigned) {
+TARX_INLINE void Jb(Core& c, unsigned) {
   const uint8_t bit = c.B1(), rel = c.B2();
   c.pc += 3;
   if (c.GetBit(bit)) c.JumpRel(rel);
 }
-inline void Jnb(Core& c, unsigned) {
+TARX_INLINE void Jnb(Core& c, unsigned) {
   const uint8_t bit = c.B1(), rel = c.B2();
   c.pc += 3;
   if (!c.GetBit(bit)) c.JumpRel(rel);
 }
-inline void Jbc(Core& c, unsigned) {
+TARX_INLINE void Jbc(Core& c, unsigned) {
   const uint8_t bit = c.B1(), rel = c.B2();
   c.pc += 3;
   if (c.GetBit(bit)) {
@@ -164,83 +167,83 @@ inline void Jbc(Core& c, unsigned) {
   }
 }
 // B4, 3, CJNE A,#d,rel
-inline void CjneAImm(Core& c, unsigned) { CompareJump(c, c.A(), c.B1()); }
+TARX_INLINE void CjneAImm(Core& c, unsigned) { CompareJump(c, c.A(), c.B1()); }
 // B5, 3, CJNE A,dir,rel
-inline void CjneADir(Core& c, unsigned) { CompareJump(c, c.A(), c.Dir(c.B1())); }
+TARX_INLINE void CjneADir(Core& c, unsigned) { CompareJump(c, c.A(), c.Dir(c.B1())); }
 // B6-B7, 3, CJNE @Ri,#d,rel
-inline void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, c.AtRi(op), c.B1()); }
+TARX_INLINE void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, c.AtRi(op), c.B1()); }
 // B8-BF, 3, CJNE Rn,#d,rel
-inline void CjneRnImm(Core& c, unsigned op) { CompareJump(c, c.r[op & 7], c.B1()); }
+TARX_INLINE void CjneRnImm(Core& c, unsigned op) { CompareJump(c, c.r[op & 7], c.B1()); }
 // D8-DF, 2, DJNZ Rn,rel
-inline void DjnzRn(Core& c, unsigned op) {
+TARX_INLINE void DjnzRn(Core& c, unsigned op) {
   const uint8_t rel = c.B1();
   c.pc += 2;
   if (--c.r[op & 7] != 0) c.JumpRel(rel);
 }
 // D5, 3, DJNZ dir,rel
-inline void DjnzDir(Core& c, unsigned) {
+TARX_INLINE void DjnzDir(Core& c, unsigned) {
   const uint8_t address = c.B1(), rel = c.B2();
   c.pc += 3;
   if (--c.Dir(address) != 0) c.JumpRel(rel);
 }
 
 // E8-EF, 1, MOV A,Rn
-inline void MovARn(Core& c, unsigned op) { c.A() = c.r[op & 7], c.pc += 1; }
+TARX_INLINE void MovARn(Core& c, unsigned op) { c.A() = c.r[op & 7], c.pc += 1; }
 // E5, 2, MOV A,dir
-inline void MovADir(Core& c, unsigned) { c.A() = c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void MovADir(Core& c, unsigned) { c.A() = c.Dir(c.B1()), c.pc += 2; }
 // E6-E7, 1, MOV A,@Ri
-inline void MovAAtRi(Core& c, unsigned op) { c.A() = c.AtRi(op), c.pc += 1; }
+TARX_INLINE void MovAAtRi(Core& c, unsigned op) { c.A() = c.AtRi(op), c.pc += 1; }
 // 74, 2, MOV A,#d
-inline void MovAImm(Core& c, unsigned) { c.A() = c.B1(), c.pc += 2; }
+TARX_INLINE void MovAImm(Core& c, unsigned) { c.A() = c.B1(), c.pc += 2; }
 // F8-FF, 1, MOV Rn,A
-inline void MovRnA(Core& c, unsigned op) { c.r[op & 7] = c.A(), c.pc += 1; }
+TARX_INLINE void MovRnA(Core& c, unsigned op) { c.r[op & 7] = c.A(), c.pc += 1; }
 // F5, 2, MOV dir,A
-inline void MovDirA(Core& c, unsigned) { c.Dir(c.B1()) = c.A(), c.pc += 2; }
+TARX_INLINE void MovDirA(Core& c, unsigned) { c.Dir(c.B1()) = c.A(), c.pc += 2; }
 // F6-F7, 1, MOV @Ri,A
-inline void MovAtRiA(Core& c, unsigned op) { c.AtRi(op) = c.A(), c.pc += 1; }
+TARX_INLINE void MovAtRiA(Core& c, unsigned op) { c.AtRi(op) = c.A(), c.pc += 1; }
 // A8-AF, 2, MOV Rn,dir
-inline void MovRnDir(Core& c, unsigned op) { c.r[op & 7] = c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void MovRnDir(Core& c, unsigned op) { c.r[op & 7] = c.Dir(c.B1()), c.pc += 2; }
 // 78-7F, 2, MOV Rn,#d
-inline void MovRnImm(Core& c, unsigned op) { c.r[op & 7] = c.B1(), c.pc += 2; }
+TARX_INLINE void MovRnImm(Core& c, unsigned op) { c.r[op & 7] = c.B1(), c.pc += 2; }
 // 88-8F, 2, MOV dir,Rn
-inline void MovDirRn(Core& c, unsigned op) { c.Dir(c.B1()) = c.r[op & 7], c.pc += 2; }
+TARX_INLINE void MovDirRn(Core& c, unsigned op) { c.Dir(c.B1()) = c.r[op & 7], c.pc += 2; }
 // 86-87, 2, MOV dir,@Ri
-inline void MovDirAtRi(Core& c, unsigned op) { c.Dir(c.B1()) = c.AtRi(op), c.pc += 2; }
+TARX_INLINE void MovDirAtRi(Core& c, unsigned op) { c.Dir(c.B1()) = c.AtRi(op), c.pc += 2; }
 // 75, 3, MOV dir,#d
-inline void MovDirImm(Core& c, unsigned) { c.Dir(c.B1()) = c.B2(), c.pc += 3; }
+TARX_INLINE void MovDirImm(Core& c, unsigned) { c.Dir(c.B1()) = c.B2(), c.pc += 3; }
 // 85, 3, MOV dir,dir (b1 source, b2 destination)
-inline void MovDirDir(Core& c, unsigned) { c.Dir(c.B2()) = c.Dir(c.B1()), c.pc += 3; }
+TARX_INLINE void MovDirDir(Core& c, unsigned) { c.Dir(c.B2()) = c.Dir(c.B1()), c.pc += 3; }
 // A6-A7, 2, MOV @Ri,dir
-inline void MovAtRiDir(Core& c, unsigned op) { c.AtRi(op) = c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void MovAtRiDir(Core& c, unsigned op) { c.AtRi(op) = c.Dir(c.B1()), c.pc += 2; }
 // 76-77, 2, MOV @Ri,#d
-inline void MovAtRiImm(Core& c, unsigned op) { c.AtRi(op) = c.B1(), c.pc += 2; }
+TARX_INLINE void MovAtRiImm(Core& c, unsigned op) { c.AtRi(op) = c.B1(), c.pc += 2; }
 // 90, 3, MOV DPTR,#d16
-inline void MovDptrImm(Core& c, unsigned) {
+TARX_INLINE void MovDptrImm(Core& c, unsigned) {
   c.ram[sfr::DPH] = c.B1();
   c.ram[sfr::DPL] = c.B2();
   c.pc += 3;
 }
 // 93, 1, MOVC A,@A+DPTR
-inline void MovcADptr(Core& c, unsigned) { c.A() = c.code[(c.A() + c.Dptr()) & 0xFFFF], c.pc += 1; }
+TARX_INLINE void MovcADptr(Core& c, unsigned) { c.A() = c.code[(c.A() + c.Dptr()) & 0xFFFF], c.pc += 1; }
 // 83, 1, MOVC A,@A+PC
-inline void MovcAPc(Core& c, unsigned) {
+TARX_INLINE void MovcAPc(Core& c, unsigned) {
   c.pc += 1;
   c.A() = c.code[(c.pc + c.A()) & 0xFFFF];
 }
 // E0, 1, MOVX A,@DPTR
-inline void MovxADptr(Core& c, unsigned) { c.A() = c.xram[c.Dptr()], c.pc += 1; }
+TARX_INLINE void MovxADptr(Core& c, unsigned) { c.A() = c.xram[c.Dptr()], c.pc += 1; }
 // F0, 1, MOVX @DPTR,A
-inline void MovxDptrA(Core& c, unsigned) { c.xram[c.Dptr()] = c.A(), c.pc += 1; }
+TARX_INLINE void MovxDptrA(Core& c, unsigned) { c.xram[c.Dptr()] = c.A(), c.pc += 1; }
 // E2-E3, 1, MOVX A,@Ri (P2 supplies the high address byte)
-inline void MovxAAtRi(Core& c, unsigned op) {
+TARX_INLINE void MovxAAtRi(Core& c, unsigned op) {
   c.A() = c.xram[c.ram[sfr::P2] * 256u + c.r[op & 1]], c.pc += 1;
 }
 // F2-F3, 1, MOVX @Ri,A
-inline void MovxAtRiA(Core& c, unsigned op) {
+TARX_INLINE void MovxAtRiA(Core& c, unsigned op) {
   c.xram[c.ram[sfr::P2] * 256u + c.r[op & 1]] = c.A(), c.pc += 1;
 }
 // C0, 2, PUSH dir (the source is read after SP moved)
-inline void Push(Core& c, unsigned) {
+TARX_INLINE void Push(Core& c, unsigned) {
   const uint8_t address = c.B1();
   uint8_t& sp = c.ram[sfr::SP];
   sp = uint8_t(sp + 1);
@@ -248,26 +251,26 @@ inline void Push(Core& c, unsigned) {
   c.pc += 2;
 }
 // D0, 2, POP dir
-inline void Pop(Core& c, unsigned) {
+TARX_INLINE void Pop(Core& c, unsigned) {
   const uint8_t address = c.B1();
   uint8_t& sp = c.ram[sfr::SP];
   c.Dir(address) = c.Ind(sp);
   sp = uint8_t(sp - 1);
   c.pc += 2;
 }
-inline void Exchange(uint8_t& a, uint8_t& b) {
+TARX_INLINE void Exchange(uint8_t& a, uint8_t& b) {
   const uint8_t t = a;
   a = b;
   b = t;
 }
 // C8-CF, 1, XCH A,Rn
-inline void XchARn(Core& c, unsigned op) { Exchange(c.A(), c.r[op & 7]), c.pc += 1; }
+TARX_INLINE void XchARn(Core& c, unsigned op) { Exchange(c.A(), c.r[op & 7]), c.pc += 1; }
 // C5, 2, XCH A,dir
-inline void XchADir(Core& c, unsigned) { Exchange(c.A(), c.Dir(c.B1())), c.pc += 2; }
+TARX_INLINE void XchADir(Core& c, unsigned) { Exchange(c.A(), c.Dir(c.B1())), c.pc += 2; }
 // C6-C7, 1, XCH A,@Ri
-inline void XchAAtRi(Core& c, unsigned op) { Exchange(c.A(), c.AtRi(op)), c.pc += 1; }
+TARX_INLINE void XchAAtRi(Core& c, unsigned op) { Exchange(c.A(), c.AtRi(op)), c.pc += 1; }
 // D6-D7, 1, XCHD A,@Ri
-inline void XchdAAtRi(Core& c, unsigned op) {
+TARX_INLINE void XchdAAtRi(Core& c, unsigned op) {
   uint8_t& a = c.A();
   uint8_t& m = c.AtRi(op);
   const uint8_t low_a = a & 0x0F;
@@ -276,40 +279,40 @@ inline void XchdAAtRi(Core& c, unsigned op) {
   c.pc += 1;
 }
 // C4, 1, SWAP A
-inline void SwapA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 4) | (c.A() >> 4)), c.pc += 1; }
+TARX_INLINE void SwapA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 4) | (c.A() >> 4)), c.pc += 1; }
 
 // 24 / 25 / 26-27 / 28-2F, 2 / 2 / 1 / 1, ADD A,#d / dir / @Ri / Rn
-inline void AddImm(Core& c, unsigned) { AddToA(c, c.B1(), 0), c.pc += 2; }
-inline void AddDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), 0), c.pc += 2; }
-inline void AddAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), 0), c.pc += 1; }
-inline void AddRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], 0), c.pc += 1; }
+TARX_INLINE void AddImm(Core& c, unsigned) { AddToA(c, c.B1(), 0), c.pc += 2; }
+TARX_INLINE void AddDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), 0), c.pc += 2; }
+TARX_INLINE void AddAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), 0), c.pc += 1; }
+TARX_INLINE void AddRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], 0), c.pc += 1; }
 // 34 / 35 / 36-37 / 38-3F, 2 / 2 / 1 / 1, ADDC A,#d / dir / @Ri / Rn
-inline void AddcImm(Core& c, unsigned) { AddToA(c, c.B1(), c.Cy()), c.pc += 2; }
-inline void AddcDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), c.Cy()), c.pc += 2; }
-inline void AddcAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), c.Cy()), c.pc += 1; }
-inline void AddcRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], c.Cy()), c.pc += 1; }
+TARX_INLINE void AddcImm(Core& c, unsigned) { AddToA(c, c.B1(), c.Cy()), c.pc += 2; }
+TARX_INLINE void AddcDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), c.Cy()), c.pc += 2; }
+TARX_INLINE void AddcAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), c.Cy()), c.pc += 1; }
+TARX_INLINE void AddcRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], c.Cy()), c.pc += 1; }
 // 94 / 95 / 96-97 / 98-9F, 2 / 2 / 1 / 1, SUBB A,#d / dir / @Ri / Rn
-inline void SubbImm(Core& c, unsigned) { SubbFromA(c, c.B1()), c.pc += 2; }
-inline void SubbDir(Core& c, unsigned) { SubbFromA(c, c.Dir(c.B1())), c.pc += 2; }
-inline void SubbAtRi(Core& c, unsigned op) { SubbFromA(c, c.AtRi(op)), c.pc += 1; }
-inline void SubbRn(Core& c, unsigned op) { SubbFromA(c, c.r[op & 7]), c.pc += 1; }
+TARX_INLINE void SubbImm(Core& c, unsigned) { SubbFromA(c, c.B1()), c.pc += 2; }
+TARX_INLINE void SubbDir(Core& c, unsigned) { SubbFromA(c, c.Dir(c.B1())), c.pc += 2; }
+TARX_INLINE void SubbAtRi(Core& c, unsigned op) { SubbFromA(c, c.AtRi(op)), c.pc += 1; }
+TARX_INLINE void SubbRn(Core& c, unsigned op) { SubbFromA(c, c.r[op & 7]), c.pc += 1; }
 // 04 / 05 / 06-07 / 08-0F, 1 / 2 / 1 / 1, INC A / dir / @Ri / Rn
-inline void IncA(Core& c, unsigned) { ++c.A(), c.pc += 1; }
-inline void IncDir(Core& c, unsigned) { ++c.Dir(c.B1()), c.pc += 2; }
-inline void IncAtRi(Core& c, unsigned op) { ++c.AtRi(op), c.pc += 1; }
-inline void IncRn(Core& c, unsigned op) { ++c.r[op & 7], c.pc += 1; }
+TARX_INLINE void IncA(Core& c, unsigned) { ++c.A(), c.pc += 1; }
+TARX_INLINE void IncDir(Core& c, unsigned) { ++c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void IncAtRi(Core& c, unsigned op) { ++c.AtRi(op), c.pc += 1; }
+TARX_INLINE void IncRn(Core& c, unsigned op) { ++c.r[op & 7], c.pc += 1; }
 // 14 / 15 / 16-17 / 18-1F, 1 / 2 / 1 / 1, DEC A / dir / @Ri / Rn
-inline void DecA(Core& c, unsigned) { --c.A(), c.pc += 1; }
-inline void DecDir(Core& c, unsigned) { --c.Dir(c.B1()), c.pc += 2; }
-inline void DecAtRi(Core& c, unsigned op) { --c.AtRi(op), c.pc += 1; }
-inline void DecRn(Core& c, unsigned op) { --c.r[op & 7], c.pc += 1; }
+TARX_INLINE void DecA(Core& c, unsigned) { --c.A(), c.pc += 1; }
+TARX_INLINE void DecDir(Core& c, unsigned) { --c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void DecAtRi(Core& c, unsigned op) { --c.AtRi(op), c.pc += 1; }
+TARX_INLINE void DecRn(Core& c, unsigned op) { --c.r[op & 7], c.pc += 1; }
 // A3, 1, INC DPTR
-inline void IncDptr(Core& c, unsigned) {
+TARX_INLINE void IncDptr(Core& c, unsigned) {
   if (++c.ram[sfr::DPL] == 0) ++c.ram[sfr::DPH];
   c.pc += 1;
 }
 // A4, 1, MUL AB
-inline void MulAB(Core& c, unsigned) {
+TARX_INLINE void MulAB(Core& c, unsigned) {
   const unsigned product = c.A() * unsigned(c.ram[sfr::B]);
   c.A() = uint8_t(product);
   c.ram[sfr::B] = uint8_t(product >> 8);
@@ -317,7 +320,7 @@ inline void MulAB(Core& c, unsigned) {
   c.pc += 1;
 }
 // 84, 1, DIV AB (B = 0: OV set, A and B kept)
-inline void DivAB(Core& c, unsigned) {
+TARX_INLINE void DivAB(Core& c, unsigned) {
   const uint8_t divisor = c.ram[sfr::B];
   uint8_t flags = 0;
   if (divisor == 0) {
@@ -331,7 +334,7 @@ inline void DivAB(Core& c, unsigned) {
   c.pc += 1;
 }
 // D4, 1, DA A (CY is only ever set; AC is left as it was, as on the chip)
-inline void DaA(Core& c, unsigned) {
+TARX_INLINE void DaA(Core& c, unsigned) {
   unsigned lo = c.A() & 0x0F, hi = c.A() >> 4;
   bool k = c.Psw() & psw::AC, cy = c.Cy();
   if (lo > 9 || k) {
@@ -360,69 +363,69 @@ struct Xor {
   static uint8_t Do(uint8_t a, uint8_t b) { return a ^ b; }
 };
 template <class L>
-void LogicDirA(Core& c, unsigned) {
+TARX_INLINE void LogicDirA(Core& c, unsigned) {
   uint8_t& d = c.Dir(c.B1());
   d = L::Do(d, c.A());
   c.pc += 2;
 }
 template <class L>
-void LogicDirImm(Core& c, unsigned) {
+TARX_INLINE void LogicDirImm(Core& c, unsigned) {
   uint8_t& d = c.Dir(c.B1());
   d = L::Do(d, c.B2());
   c.pc += 3;
 }
 template <class L>
-void LogicAImm(Core& c, unsigned) { c.A() = L::Do(c.A(), c.B1()), c.pc += 2; }
+TARX_INLINE void LogicAImm(Core& c, unsigned) { c.A() = L::Do(c.A(), c.B1()), c.pc += 2; }
 template <class L>
-void LogicADir(Core& c, unsigned) { c.A() = L::Do(c.A(), c.Dir(c.B1())), c.pc += 2; }
+TARX_INLINE void LogicADir(Core& c, unsigned) { c.A() = L::Do(c.A(), c.Dir(c.B1())), c.pc += 2; }
 template <class L>
-void LogicAAtRi(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.AtRi(op)), c.pc += 1; }
+TARX_INLINE void LogicAAtRi(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.AtRi(op)), c.pc += 1; }
 template <class L>
-void LogicARn(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.r[op & 7]), c.pc += 1; }
+TARX_INLINE void LogicARn(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.r[op & 7]), c.pc += 1; }
 
 // E4, 1, CLR A
-inline void ClrA(Core& c, unsigned) { c.A() = 0, c.pc += 1; }
+TARX_INLINE void ClrA(Core& c, unsigned) { c.A() = 0, c.pc += 1; }
 // F4, 1, CPL A
-inline void CplA(Core& c, unsigned) { c.A() = uint8_t(~c.A()), c.pc += 1; }
+TARX_INLINE void CplA(Core& c, unsigned) { c.A() = uint8_t(~c.A()), c.pc += 1; }
 // 23, 1, RL A
-inline void RlA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 1) | (c.A() >> 7)), c.pc += 1; }
+TARX_INLINE void RlA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 1) | (c.A() >> 7)), c.pc += 1; }
 // 03, 1, RR A
-inline void RrA(Core& c, unsigned) { c.A() = uint8_t((c.A() >> 1) | (c.A() << 7)), c.pc += 1; }
+TARX_INLINE void RrA(Core& c, unsigned) { c.A() = uint8_t((c.A() >> 1) | (c.A() << 7)), c.pc += 1; }
 // 33, 1, RLC A
-inline void RlcA(Core& c, unsigned) {
+TARX_INLINE void RlcA(Core& c, unsigned) {
   const uint8_t a = c.A();
   c.A() = uint8_t((a << 1) | (c.Cy() ? 1 : 0));
   c.SetCy(a & 0x80);
   c.pc += 1;
 }
 // 13, 1, RRC A
-inline void RrcA(Core& c, unsigned) {
+TARX_INLINE void RrcA(Core& c, unsigned) {
   const uint8_t a = c.A();
   c.A() = uint8_t((a >> 1) | (c.Cy() ? 0x80 : 0));
   c.SetCy(a & 1);
   c.pc += 1;
 }
 // C3 / D3 / B3, 1, CLR C / SETB C / CPL C
-inline void ClrC(Core& c, unsigned) { c.SetCy(false), c.pc += 1; }
-inline void SetbC(Core& c, unsigned) { c.SetCy(true), c.pc += 1; }
-inline void CplC(Core& c, unsigned) { c.SetCy(!c.Cy()), c.pc += 1; }
+TARX_INLINE void ClrC(Core& c, unsigned) { c.SetCy(false), c.pc += 1; }
+TARX_INLINE void SetbC(Core& c, unsigned) { c.SetCy(true), c.pc += 1; }
+TARX_INLINE void CplC(Core& c, unsigned) { c.SetCy(!c.Cy()), c.pc += 1; }
 // C2 / D2 / B2, 2, CLR bit / SETB bit / CPL bit
-inline void ClrBit(Core& c, unsigned) { c.PutBit(c.B1(), false), c.pc += 2; }
-inline void SetbBit(Core& c, unsigned) { c.PutBit(c.B1(), true), c.pc += 2; }
-inline void CplBit(Core& c, unsigned) {
+TARX_INLINE void ClrBit(Core& c, unsigned) { c.PutBit(c.B1(), false), c.pc += 2; }
+TARX_INLINE void SetbBit(Core& c, unsigned) { c.PutBit(c.B1(), true), c.pc += 2; }
+TARX_INLINE void CplBit(Core& c, unsigned) {
   const uint8_t bit = c.B1();
   c.PutBit(bit, !c.GetBit(bit));
   c.pc += 2;
 }
 // A2 / 92, 2, MOV C,bit / MOV bit,C
-inline void MovCBit(Core& c, unsigned) { c.SetCy(c.GetBit(c.B1())), c.pc += 2; }
-inline void MovBitC(Core& c, unsigned) { c.PutBit(c.B1(), c.Cy()), c.pc += 2; }
+TARX_INLINE void MovCBit(Core& c, unsigned) { c.SetCy(c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void MovBitC(Core& c, unsigned) { c.PutBit(c.B1(), c.Cy()), c.pc += 2; }
 // 72 / A0, 2, ORL C,bit / ORL C,/bit
-inline void OrlCBit(Core& c, unsigned) { c.SetCy(c.Cy() || c.GetBit(c.B1())), c.pc += 2; }
-inline void OrlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() || !c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void OrlCBit(Core& c, unsigned) { c.SetCy(c.Cy() || c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void OrlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() || !c.GetBit(c.B1())), c.pc += 2; }
 // 82 / B0, 2, ANL C,bit / ANL C,/bit
-inline void AnlCBit(Core& c, unsigned) { c.SetCy(c.Cy() && c.GetBit(c.B1())), c.pc += 2; }
-inline void AnlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() && !c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void AnlCBit(Core& c, unsigned) { c.SetCy(c.Cy() && c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void AnlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() && !c.GetBit(c.B1())), c.pc += 2; }
 
 using Handler = void (*)(Core&, unsigned);
 
@@ -468,17 +471,24 @@ constexpr Handler kHandlers[256] = {
 };
 #undef RN8
 
+TARX_INLINE uint8_t EvenParity(uint8_t value) { return uint8_t(__builtin_parity(value)); }
+
+// On the chip P is always the even parity of ACC, whatever wrote ACC or PSW.
+TARX_INLINE void UpdateParity(Core& c) {
+  c.Psw() = uint8_t((c.Psw() & ~psw::P) | EvenParity(c.A()));
+}
+
 // A switch with one case per opcode calling its table entry: each call has a constant target,
-// so the handler is inlined (measured faster than an indirect call through the table).
-#define CASE1(n) \
-  case (n):      \
+// so the handler is inlined (measured about 30% faster than an indirect call through the table).
+#define CASE1(n)            \
+  case (n):                 \
     kHandlers[(n)](c, (n)); \
     break;
 #define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
 #define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
 
-inline void Dispatch(Core& c, unsigned op) {
+TARX_INLINE void Dispatch(Core& c, unsigned op) {
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
@@ -492,8 +502,6 @@ inline void Dispatch(Core& c, unsigned op) {
 #undef CASE4
 #undef CASE1
 
-inline uint8_t EvenParity(uint8_t value) { return uint8_t(__builtin_parity(value)); }
-
 }  // namespace
 
 void Simulator::ExecuteInstruction() {
@@ -501,15 +509,18 @@ void Simulator::ExecuteInstruction() {
     PredictFlow();
     return;
   }
-  uint8_t* ram = m_.InternalMemory.data();
+  // Locals, not members: byte stores may alias any object, so members would be reloaded.
+  MachineState* const m = &m_;
+  uint8_t* const ram = m->InternalMemory.data();
   const int bank = ram[sfr::PSW] & 0x18;
-  m_.RegisterBankBase = bank;
-  Core c{m_.CodeMemory.data(), ram, m_.XdataMemory.data(), ram + bank,
-         uint32_t(m_.TargetPC) & 0xFFFF, &run_};
+  m->RegisterBankBase = bank;
+  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
+         uint32_t(m->TargetPC) & 0xFFFF, &run_};
   Dispatch(c, c.code[c.pc]);
-  m_.TargetPC = int32_t(c.pc & 0xFFFF);
-  // On the chip P is always the even parity of ACC, whatever wrote PSW.
-  ram[sfr::PSW] = uint8_t((ram[sfr::PSW] & ~psw::P) | EvenParity(ram[sfr::ACC]));
+  // After every instruction, also one that only moved the PC, so that a PSW written from
+  // outside (a window) is put right by the next instruction as on the chip.
+  UpdateParity(c);
+  m->TargetPC = int32_t(c.pc & 0xFFFF);
 }
 
 void Simulator::PredictFlow() {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "target/opcode_table.h"
@@ -322,6 +323,23 @@ TEST_F(SimulatorTest, OnlineItOnlyPredicts) {
   EXPECT_EQ(m->InternalMemory, before);
   EXPECT_EQ(run.CallTarget, 0x2345);
   EXPECT_EQ(run.StepTarget, 0x0103);
+}
+
+// Whatever an instruction does, and whatever P was before, P ends as the even parity of A.
+TEST_F(SimulatorTest, EveryOpcodeLeavesPAsTheParityOfA) {
+  std::mt19937 rng(51);
+  for (int op = 0; op < 256; ++op) {
+    for (int round = 0; round < 8; ++round) {
+      for (auto& b : m->InternalMemory) b = uint8_t(rng());
+      m->CodeMemory[0x1234] = uint8_t(op);
+      m->CodeMemory[0x1235] = uint8_t(rng());
+      m->CodeMemory[0x1236] = uint8_t(rng());
+      m->TargetPC = 0x1234;
+      Step();
+      const int a = Mem(sfr::ACC);
+      EXPECT_EQ(Mem(sfr::PSW) & psw::P, __builtin_parity(a)) << std::hex << op;
+    }
+  }
 }
 
 }  // namespace
