@@ -1,7 +1,9 @@
 // The ordinal-indexed export table of one shared library (compiled into Fennix and Fennixc,
 // not into tarx_dialogcore). A dialog export is listed with its function when the library is
-// built with its dialog (TARX_DIALOGLIB_WITH_DIALOGS, the Qt builds); until then its entry
-// keeps the name and a null function, and the loader reports the ordinal as missing.
+// built with its dialog (TARX_DIALOGLIB_WITH_DIALOGS, the Qt builds: the dialog sources in
+// dialoglib/dialogs/ declare their exports extern "C", and the entry below names the function
+// inside an #ifdef TARX_DIALOGLIB_WITH_DIALOGS); until then its entry keeps the name and a null
+// function, and the loader reports the ordinal as missing when it is required.
 #include "dialoglib/export_table.h"
 
 #include "dialoglib/dialog_texts.h"
