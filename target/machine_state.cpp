@@ -1,6 +1,7 @@
 #include "target/machine_state.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tarx {
 
@@ -9,6 +10,12 @@ MachineState::MachineState() {
   InternalMemory.fill(0x00);
   XdataMemory.fill(0xFF);
   XdataPageValid.fill(0x00);
+}
+
+std::unique_ptr<MachineState> MachineState::Allocate(Reporter& reporter) {
+  std::unique_ptr<MachineState> machine(new (std::nothrow) MachineState);
+  if (!machine) reporter.Message("Not enough memory");
+  return machine;
 }
 
 bool MachineState::WriteInternal(int address, bool indirect, uint8_t value) {

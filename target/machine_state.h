@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "target/reporter.h"
 
 namespace tarx {
 
@@ -51,6 +54,10 @@ struct BitLocation {
 class MachineState {
  public:
   MachineState();
+
+  // The start-up allocation: on failure tells the user "Not enough memory" and returns null,
+  // and the program does not start.
+  static std::unique_ptr<MachineState> Allocate(Reporter& reporter);
 
   std::array<uint8_t, kCodeSpaceSize> CodeMemory;
   std::array<uint8_t, kInternalSize> InternalMemory;
