@@ -478,17 +478,41 @@ TARX_INLINE void UpdateParity(Core& c) {
   c.Psw() = uint8_t((c.Psw() & ~psw::P) | EvenParity(c.A()));
 }
 
+// Opcodes that change neither ACC nor PSW: they write only Rn, @Ri (never an SFR), XDATA, the
+// stack, DPTR or the carry, or only move the PC. After all others P is refreshed.
+constexpr bool KeepsParity(int op) {
+  const int low = op & 0x0F, high = op >> 4;
+  if (low == 0x01) return true;  // AJMP, ACALL
+  if (low >= 8 && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA || high == 0xB ||
+                   high == 0xD || high == 0xF))
+    return true;  // INC/DEC Rn, MOV Rn,#d, MOV Rn,dir, CJNE Rn, DJNZ Rn, MOV Rn,A
+  if ((low == 6 || low == 7) && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA ||
+                                 high == 0xB || high == 0xF))
+    return true;  // INC/DEC @Ri, MOV @Ri,#d, MOV @Ri,dir, CJNE @Ri, MOV @Ri,A
+  switch (op) {
+    case 0x00: case 0x02: case 0x12: case 0x22: case 0x32: case 0x20: case 0x30: case 0x40:
+    case 0x50: case 0x60: case 0x70: case 0x80: case 0x73: case 0xB4: case 0xB5: case 0x90:
+    case 0xA3: case 0xC3: case 0xD3: case 0xB3: case 0xA2: case 0x72: case 0x82: case 0xA0:
+    case 0xB0: case 0xC0: case 0xF0: case 0xF2: case 0xF3: case 0xA5:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A switch with one case per opcode calling its table entry: each call has a constant target,
 // so the handler is inlined (measured about 30% faster than an indirect call through the table).
-#define CASE1(n)            \
-  case (n):                 \
-    kHandlers[(n)](c, (n)); \
+#define CASE1(n)                                    \
+  case (n):                                         \
+    kHandlers[(n)](c, (n));                         \
+    if constexpr (!KeepsParity(n)) UpdateParity(c); \
     break;
 #define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
 #define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
 
-TARX_INLINE void Dispatch(Core& c, unsigned op) {
+// One instruction, with P right afterwards provided it was right before.
+TARX_INLINE void Step(Core& c, unsigned op) {
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
@@ -516,11 +540,35 @@ void Simulator::ExecuteInstruction() {
   m->RegisterBankBase = bank;
   Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
          uint32_t(m->TargetPC) & 0xFFFF, &run_};
-  Dispatch(c, c.code[c.pc]);
-  // After every instruction, also one that only moved the PC, so that a PSW written from
-  // outside (a window) is put right by the next instruction as on the chip.
-  UpdateParity(c);
+  UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
+  Step(c, c.code[c.pc]);
   m->TargetPC = int32_t(c.pc & 0xFFFF);
+}
+
+void Simulator::Go(const BreakpointMap& breakpoints) {
+  if (run_.OnlineMode.load(std::memory_order_relaxed)) {
+    PredictFlow();
+    return;
+  }
+  MachineState* const m = &m_;
+  RunVariables* const run = &run_;
+  uint8_t* const ram = m->InternalMemory.data();
+  const uint8_t* const flags = breakpoints.bytes.data();
+  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run};  // r set per step
+  UpdateParity(c);
+  uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
+  int bank = m->RegisterBankBase;
+  while (run->TargetStarted.load(std::memory_order_relaxed) != 0 &&
+         run->HaltRequested.load(std::memory_order_relaxed) == 0) {
+    bank = ram[sfr::PSW] & 0x18;
+    c.r = ram + bank;
+    c.pc = pc;
+    Step(c, c.code[pc]);
+    pc = c.pc & 0xFFFF;
+    if (flags[pc] & BreakpointMap::kProgramBreak) break;
+  }
+  m->RegisterBankBase = bank;  // as the last instruction found it
+  m->TargetPC = int32_t(pc);
 }
 
 void Simulator::PredictFlow() {

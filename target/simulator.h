@@ -1,6 +1,7 @@
 // The 8051 instruction simulator and the flow predictor that tells where a step has to stop.
 #pragma once
 
+#include "target/breakpoint_map.h"
 #include "target/machine_state.h"
 #include "target/run_variables.h"
 
@@ -15,6 +16,13 @@ class Simulator {
   void ExecuteInstruction();
   // Sets StepTarget and CallTarget for the instruction at TargetPC; changes nothing else.
   void PredictFlow();
+
+  // The Go loop in one call, with the PC kept in a register: executes instructions until the
+  // PC reaches an address whose program-breakpoint bit (bit 0) is set, or TargetStarted is
+  // cleared, or HaltRequested is set; all three are tested after every instruction, and the
+  // first instruction runs even when a breakpoint is set where it starts. The same effect as
+  // calling ExecuteInstruction in that loop, about twice as fast. Online it only predicts.
+  void Go(const BreakpointMap& breakpoints);
 
  private:
   MachineState& m_;

@@ -27,7 +27,7 @@ const std::vector<uint8_t> kProgram = {0x7D, 0x00, 0x7E, 0x00, 0x7F, 0x00, 0x04,
 constexpr int kEnd = 0x000D;
 constexpr long kInstructions = 1 + 256L * (2 + 256L * (2 + 256L * 2));  // 33,686,017
 
-double g_ours_per_second = 0, g_s51_per_second = 0;
+double g_ours_per_second = 0, g_go_per_second = 0, g_s51_per_second = 0;
 
 // Both sides are timed in CPU seconds: the machine is shared, and wall time would measure the
 // other processes as much as the simulators.
@@ -73,6 +73,34 @@ void BM_GoLoop(benchmark::State& state) {
   g_ours_per_second = double(executed) / seconds;
 }
 BENCHMARK(BM_GoLoop)->Unit(benchmark::kMillisecond);
+
+// The same loop fused into Simulator::Go, which keeps the PC in a register.
+void BM_Go(benchmark::State& state) {
+  auto machine = std::make_unique<tarx::MachineState>();
+  auto map = std::make_unique<tarx::BreakpointMap>();
+  map->Clear();
+  (*map)[kEnd] |= tarx::BreakpointMap::kProgramBreak;
+  tarx::RunVariables run;
+  run.RunState = tarx::kGo;
+  run.TargetStarted = 1;
+  tarx::Simulator simulator(*machine, run);
+  std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
+  long executed = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    machine->ResetForStart();
+    const double start = ThreadCpuSeconds();
+    simulator.Go(*map);
+    seconds += ThreadCpuSeconds() - start;
+    executed += kInstructions;
+    if (machine->TargetPC != kEnd || machine->InternalMemory[tarx::sfr::ACC] != 0x00 ||
+        machine->InternalMemory[5] != 0)
+      state.SkipWithError("the program did not end where it should");
+  }
+  state.SetItemsProcessed(executed);
+  g_go_per_second = double(executed) / seconds;
+}
+BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond);
 
 // s51's CPU time (its start-up of a few milliseconds included) from the children's usage.
 void BM_S51(benchmark::State& state) {
@@ -132,11 +160,18 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_ours_per_second > 0)
-    std::printf("Go loop: %.1f million instructions per second\n", g_ours_per_second / 1e6);
   if (g_s51_per_second > 0)
-    std::printf("s51:     %.1f million instructions per second\n", g_s51_per_second / 1e6);
-  if (g_ours_per_second > 0 && g_s51_per_second > 0)
-    std::printf("ratio:   %.1f times s51\n", g_ours_per_second / g_s51_per_second);
+    std::printf("s51:                       %6.1f million instructions per second\n",
+                g_s51_per_second / 1e6);
+  const struct {
+    const char* name;
+    double rate;
+  } ours[] = {{"ExecuteInstruction loop:", g_ours_per_second}, {"Simulator::Go:", g_go_per_second}};
+  for (const auto& o : ours) {
+    if (o.rate <= 0) continue;
+    std::printf("%-26s %6.1f million instructions per second", o.name, o.rate / 1e6);
+    if (g_s51_per_second > 0) std::printf(", %.1f times s51", o.rate / g_s51_per_second);
+    std::printf("\n");
+  }
   return 0;
 }

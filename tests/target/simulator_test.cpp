@@ -342,5 +342,54 @@ TEST_F(SimulatorTest, EveryOpcodeLeavesPAsTheParityOfA) {
   }
 }
 
+// Go with every address marked runs exactly one instruction: it must do what
+// ExecuteInstruction does, for every opcode, from random states whose P is right.
+TEST_F(SimulatorTest, GoDoesWhatExecuteInstructionDoes) {
+  auto map = std::make_unique<BreakpointMap>();
+  map->bytes.fill(BreakpointMap::kProgramBreak);
+  run.TargetStarted = 1;
+  std::mt19937 rng(8051);
+  auto other = std::make_unique<MachineState>();
+  Simulator other_sim(*other, run);
+  for (int op = 0; op < 256; ++op) {
+    for (int round = 0; round < 8; ++round) {
+      for (auto& b : m->InternalMemory) b = uint8_t(rng());
+      Mem(sfr::PSW) = uint8_t((Mem(sfr::PSW) & ~psw::P) | __builtin_parity(Mem(sfr::ACC)));
+      const int pc = int(rng() & 0xFFFF);
+      for (int i = 0; i < 3; ++i) m->CodeMemory[(pc + i) & 0xFFFF] = uint8_t(i ? rng() : op);
+      m->TargetPC = pc;
+      *other = *m;
+      sim.Go(*map);
+      other_sim.ExecuteInstruction();
+      ASSERT_EQ(m->TargetPC, other->TargetPC) << std::hex << op;
+      ASSERT_EQ(m->InternalMemory, other->InternalMemory) << std::hex << op;
+      ASSERT_EQ(m->XdataMemory == other->XdataMemory, true) << std::hex << op;
+      ASSERT_EQ(m->RegisterBankBase, other->RegisterBankBase) << std::hex << op;
+    }
+  }
+}
+
+TEST_F(SimulatorTest, GoStopsAtABreakpointOrWhenHaltedOrStopped) {
+  // 0000 MOV R7,#5 / 0002 INC A / 0003 DJNZ R7,0002 / 0005 SJMP 0005
+  Load(0, {0x7F, 0x05, 0x04, 0xDF, 0xFD, 0x80, 0xFE});
+  auto map = std::make_unique<BreakpointMap>();
+  map->Clear();
+  (*map)[0x0005] = BreakpointMap::kProgramBreak;
+  (*map)[0x0000] = BreakpointMap::kProgramBreak;  // where it starts: the first step still runs
+  run.TargetStarted = 1;
+  sim.Go(*map);
+  EXPECT_EQ(m->TargetPC, 0x0005);
+  EXPECT_EQ(Mem(sfr::ACC), 5);
+
+  m->TargetPC = 0;
+  run.HaltRequested = 1;
+  sim.Go(*map);
+  EXPECT_EQ(m->TargetPC, 0);
+  run.HaltRequested = 0;
+  run.TargetStarted = 0;
+  sim.Go(*map);
+  EXPECT_EQ(m->TargetPC, 0);
+}
+
 }  // namespace
 }  // namespace tarx
