@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "target/pod_breakpoint_sync.h"
 #include "tests/pod/pod_test_support.h"
 
 namespace tarx::test {
@@ -336,6 +337,38 @@ TEST(SoftPod, NeverStoppingPodGivesUpAfterTheWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{pod_text::kCantFindEmulator});
   EXPECT_FALSE(bench.protocol.PodWaitReady());
+}
+
+}  // namespace
+}  // namespace tarx::test
+
+namespace tarx::test {
+namespace {
+
+TEST(SoftPod, BreakpointDialogChangesReachThePod) {
+  OnlineBench bench;
+  ASSERT_TRUE(bench.protocol.PodSetCodeBreak(0x0020));
+  bench.map[0x0010] = BreakpointMap::kTemporaryMark | BreakpointMap::kProgramBreak;  // added
+  bench.map[0x0020] = BreakpointMap::kTemporaryMark;                                // removed
+  bench.map[0x0300] = BreakpointMap::kTemporaryMark | BreakpointMap::kXdataBreak;   // added
+  bench.map[0x2000] = BreakpointMap::kTemporaryMark | BreakpointMap::kProgramBreak;  // past code
+  bench.settings.probe2Rising = 1;
+  EXPECT_TRUE(SendMarkedBreakpoints(bench.protocol, bench.map, bench.run, bench.settings, 0x1000,
+                                    0, bench.reporter));
+  EXPECT_TRUE(bench.pod->BreakBit(PodSpace::kCode, 0x0010));
+  EXPECT_FALSE(bench.pod->BreakBit(PodSpace::kCode, 0x0020));
+  EXPECT_TRUE(bench.pod->BreakBit(PodSpace::kData, 0x0300));
+  EXPECT_FALSE(bench.pod->BreakBit(PodSpace::kCode, 0x2000));
+  for (int a : {0x0010, 0x0020, 0x0300, 0x2000})
+    EXPECT_FALSE(bench.map[a] & BreakpointMap::kTemporaryMark) << a;
+  EXPECT_EQ(bench.pod->Register(0x07) & 0x0F, 0x02);
+  // A running pod keeps the marks for the next time.
+  bench.map[0x0011] = BreakpointMap::kTemporaryMark | BreakpointMap::kProgramBreak;
+  bench.pod->SetNeverReportsStopped(true);
+  EXPECT_FALSE(SendMarkedBreakpoints(bench.protocol, bench.map, bench.run, bench.settings, 0x1000,
+                                     0, bench.reporter));
+  EXPECT_EQ(bench.reporter.messages, std::vector<std::string>{pod_text::kCantFindEmulator});
+  EXPECT_TRUE(bench.map[0x0011] & BreakpointMap::kTemporaryMark);
 }
 
 }  // namespace
