@@ -198,6 +198,10 @@ bool ReadProject(ProjectContext& context, const std::string& path) {
     context.reporter.Message(kNotProjectFile);
     return false;
   }
+  // A relative source path (a project folder that was moved or checked out elsewhere) is
+  // taken from the project file's own directory.
+  for (std::string& file : context.project.files)
+    if (!file.empty() && file[0] != '/') file = DirectoryOf(path) + file;
   context.project.path = path;
   context.host.RebuildFileTree();
   context.host.ShowWorkspaceBar(true);

@@ -37,7 +37,8 @@ bool DecodeProjectFile(const std::vector<uint8_t>& bytes, ProjectState& project,
                        WindowRestoreList& windows);
 
 // Read project (path): a wrong extension, wrong magic or damaged file shows "Not project file".
-// Returns true when the project is open afterwards.
+// Source paths stored relative are taken from the project file's directory. Returns true when
+// the project is open afterwards.
 bool ReadProject(ProjectContext& context, const std::string& path);
 
 // Close project: saves the open project to its path (replacing the file only when every byte

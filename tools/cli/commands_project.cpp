@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dialoglib/cpu_table.h"
 #include "image/code_image.h"
 #include "image/debug_info.h"
+#include "image/disassembly_listing.h"
 #include "image/omf_reader.h"
 #include "project/atomic_file.h"
 #include "project/build_runner.h"
@@ -53,6 +55,17 @@ class CliBuildHost : public BuildHost {
   int LoadOmfModule(const std::string& path) override {
     return LoadOmfFile(path, *s_.machine, s_.image, s_.debug, s_.reporter);
   }
+  void GenerateListings() override {
+    WriteDisassemblyListing(*s_.machine, s_.image, s_.settings.emulator.extRomOnTarget, s_.debug,
+                            s_.program_directory, s_.reporter);
+    WriteMixedListing(*s_.machine, s_.image, s_.debug, s_.program_directory, s_.reporter);
+  }
+  bool CodeTooLarge() override {
+    CpuParams cpu;
+    if (!GetCpuParams(cpu, s_.settings.emulator.cpuIndex)) GetCpuParams(cpu, kDefaultCpuIndex);
+    return CodeSizeWarning(s_.image.CodeSize, cpu.onChipRomLast, cpu.programLast,
+                           s_.settings.emulator.extRomOnTarget != 0);
+  }
 
  private:
   CliSession& s_;
@@ -80,8 +93,12 @@ bool ProjectOpen(CliSession& s, const std::vector<std::string>& args) {
   return true;
 }
 
-bool ProjectNew(CliSession& s, const std::vector<std::string>& args) {
-  if (args.empty()) return Fail(s, "usage: project new P.prj FILE...");
+bool ProjectNew(CliSession& s, const std::vector<std::string>& all_args) {
+  // --relative: the sources are stored relative to the project file's directory, so that the
+  // project folder can move (an example shipped with the sources).
+  const bool relative = !all_args.empty() && all_args[0] == "--relative";
+  const std::vector<std::string> args(all_args.begin() + (relative ? 1 : 0), all_args.end());
+  if (args.empty()) return Fail(s, "usage: project new [--relative] P.prj FILE...");
   EnsureSettings(s);
   const std::string path = ReplaceExtension(AbsolutePath(args[0]), ".prj");
   if (DirectoryOf(path).empty() || StemOf(path).empty())
@@ -93,7 +110,16 @@ bool ProjectNew(CliSession& s, const std::vector<std::string>& args) {
   s.project.path = path;
   s.project.directory = DirectoryOf(path);
   for (size_t i = 1; i < args.size(); ++i) s.project.files.push_back(AbsolutePath(args[i]));
-  if (!WriteFileAtomically(path, EncodeProjectFile(s.project, s.windows))) {
+  ProjectState stored = s.project;
+  if (relative) {
+    for (std::string& file : stored.files) {
+      if (file.rfind(stored.directory, 0) != 0)
+        return Fail(s, file + " is not inside the project's directory.");
+      file = file.substr(stored.directory.size());
+    }
+    stored.directory.clear();
+  }
+  if (!WriteFileAtomically(path, EncodeProjectFile(stored, s.windows))) {
     ResetProject(s.project, s.program_directory);
     return Fail(s, "File create error.");
   }
@@ -144,7 +170,7 @@ bool Build(CliSession& s, const std::vector<std::string>&) {
 const CommandRegistrar kOpen("project open", "project open P.prj      open a project file",
                              ProjectOpen);
 const CommandRegistrar kNew("project new",
-                            "project new P.prj FILE...  create a project of these sources",
+                            "project new [--relative] P.prj FILE...  create a project",
                             ProjectNew);
 const CommandRegistrar kShow("project show", "project show            the open project",
                              ProjectShow);

@@ -43,10 +43,20 @@ int main(int argc, char** argv) {
     WriteListing(listing, "A51 ASSEMBLER", source, diagnostics);
     return 2;
   }
-  std::vector<std::string> command = {"sdas8051", "-plosgffwy"};
+  // The assembler names its line labels after the source file: it assembles a copy named
+  // plainly, with the source's own directory on the include path.
+  const std::string plain = work.path() + "/" + PlainName(StemOf(source)) + ".asm";
+  std::string directory = DirectoryOf(source);
+  if (directory.empty()) directory = "./";
+  if (!CopyFile(source, plain)) {
+    diagnostics.push_back({true, 0, "A0", "can't read source file '" + given_source + "'"});
+    WriteListing(listing, "A51 ASSEMBLER", source, diagnostics);
+    return 2;
+  }
+  std::vector<std::string> command = {"sdas8051", "-plosgffwy", "-I" + directory};
   command.insert(command.end(), includes.begin(), includes.end());
   command.push_back(work.path() + "/module.rel");
-  command.push_back(source);
+  command.push_back(plain);
   const RunResult run = RunProgram(command);
   if (!run.started) {
     diagnostics.push_back({true, 0, "A0", "the assembler sdas8051 could not be started"});

@@ -80,29 +80,35 @@ int main(int argc, char** argv) {
     WriteListing(listing, "C51 COMPILER", source, diagnostics);
     return 2;
   }
-  std::string work_name = StemOf(source);
-  for (char& c : work_name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  std::vector<std::string> command = {"sdcc", "-mmcs51", model, "--debug", "-c"};
-  for (const std::string& dir : SplitDirectoryList(std::getenv("C51INC")))
-    command.push_back("-I" + dir);
-  command.insert(command.end(), extra.begin(), extra.end());
-  command.push_back(FileNameOf(source));  // relative: the debug records name the bare file
-  command.push_back("-o");
-  // The intermediate's name becomes the module's assembler-line prefix: keep it per source.
-  command.push_back(work.path() + "/" + work_name + ".rel");
-
-  // The source may lie elsewhere when a path was given; compile from its own directory.
+  // The compiler writes the source's file name into its debug labels, which the assembler
+  // must accept: it compiles a copy named plainly, in a private directory, with the source's
+  // own directory first on the include path.
+  const std::string work_name = PlainName(StemOf(source));
+  char buffer[4096];
+  const std::string cwd_before = getcwd(buffer, sizeof buffer) ? buffer : ".";
   const std::string directory = DirectoryOf(source);
-  std::string cwd_before;
-  if (!directory.empty()) {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) cwd_before = buffer;
-    if (chdir(directory.c_str()) != 0) cwd_before.clear();
+  const std::string source_directory =
+      directory.empty() ? cwd_before : (directory[0] == '/' ? directory : cwd_before + "/" + directory);
+  if (!CopyFile(source, work.path() + "/" + work_name + ".c")) {
+    diagnostics.push_back({true, 0, "C0", "can't read source file '" + given_source + "'"});
+    WriteListing(listing, "C51 COMPILER", source, diagnostics);
+    return 2;
   }
-  const RunResult run = RunProgram(command);
-  if (!cwd_before.empty() && chdir(cwd_before.c_str()) != 0) return 2;
-
+  std::vector<std::string> command = {"sdcc", "-mmcs51", model, "--debug", "-c",
+                                      "-I" + source_directory};
+  auto absolute = [&](const std::string& dir) {
+    return !dir.empty() && dir[0] == '/' ? dir : cwd_before + "/" + dir;
+  };
+  for (const std::string& word : extra)  // -I and -D words: include directories made absolute
+    command.push_back(word.rfind("-I", 0) == 0 ? "-I" + absolute(word.substr(2)) : word);
+  for (const std::string& dir : SplitDirectoryList(std::getenv("C51INC")))
+    command.push_back("-I" + absolute(dir));
+  command.push_back(work_name + ".c");
+  RunResult run;
+  if (chdir(work.path().c_str()) == 0) {
+    run = RunProgram(command);
+    if (chdir(cwd_before.c_str()) != 0) return 2;
+  }
   if (!run.started) {
     diagnostics.push_back({true, 0, "C0", "the C compiler sdcc could not be started"});
   } else {

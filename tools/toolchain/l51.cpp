@@ -2,6 +2,7 @@
 // and A51 stand-ins with SDCC (memory model taken from the objects) and writes p.omf, an
 // absolute OMF-51 module whose modules name their source files and carry their line numbers,
 // and the link map p.m51. Everything the link prints goes to standard output.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -45,6 +46,13 @@ ObjectInfo ReadObjectInfo(const std::string& text) {
       info.code_size = int(std::strtol(line.c_str() + 12, nullptr, 16));
   }
   return info;
+}
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
 }
 
 int Fail(const std::string& message) {
@@ -94,11 +102,14 @@ int main(int argc, char** argv) {
     bool ok = false;
     const std::string text = object.empty() ? std::string() : ReadWholeFile(object, &ok);
     if (!ok) return Fail("I/O ERROR ON INPUT FILE: " + objects[k]);
-    const std::string copy = work.path() + "/m" + std::to_string(k);
+    const ObjectInfo info = ReadObjectInfo(text);
+    // The linker's module scopes follow the objects' file names: name each copy after its
+    // module (an identifier), and keep the copies' names plain for SDCC's own command lines.
+    const std::string copy =
+        work.path() + "/" + (IsPlainName(info.module) ? info.module : "m" + std::to_string(k));
     if (!WriteWholeFile(copy + ".rel", text)) return Fail("can't write a working file");
     CopyFile(ReplaceExtension(object, ".adb"), copy + ".adb");
     WriteWholeFile(copy + ".lst", "");  // the link updates listings it finds beside the objects
-    const ObjectInfo info = ReadObjectInfo(text);
     if (model.empty()) model = info.model;
     command.push_back(copy + ".rel");
 

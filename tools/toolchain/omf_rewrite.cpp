@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "project/path_names.h"
+#include "tools/toolchain/toolchain_support.h"
 
 namespace tarx::toolchain {
 
@@ -58,6 +59,23 @@ std::vector<OmfRecord> ContentRecords(const std::array<int, 0x10000>& code, int 
     records.push_back(std::move(r));
   }
   return records;
+}
+
+// SDCC's linker sets bit 6 of a symbol's information byte; the debugger takes the byte as the
+// memory class (0 CODE .. 5 number), so only the class stays.
+OmfRecord WithPlainMemoryClasses(OmfRecord r) {
+  if (r.type != kDebug || r.content.empty() || r.content[0] > 1) return r;
+  size_t p = 1;
+  const size_t end = r.content.size();
+  while (p + 5 <= end) {
+    uint8_t& info = r.content[p + 1];
+    if ((info & 0x07) <= 5) info &= 0x07;
+    p += 4;
+    p += (r.content[p] == 31) ? 3 : 1;  // type index
+    if (p >= end) break;
+    p += 1 + r.content[p];  // name
+  }
+  return r;
 }
 
 }  // namespace
@@ -176,11 +194,12 @@ bool RewriteOmf(const std::vector<OmfRecord>& in, const std::vector<ModuleSource
     std::vector<LineEntry> module_lines;
     if (source->assembler) {
       // The assembler names its line symbols after the source file.
-      auto found = lines.asm_by_module.find(StemOf(source->source));
+      auto found = lines.asm_by_module.find(PlainName(StemOf(source->source)));
       if (found == lines.asm_by_module.end()) found = lines.asm_by_module.find(name);
       if (found != lines.asm_by_module.end()) module_lines = found->second;
     } else {
-      const auto found = lines.c_by_file.find(ToUpperAscii(source->source));
+      // The compiler numbered a copy of the source named plainly (see C51).
+      const auto found = lines.c_by_file.find(ToUpperAscii(PlainName(StemOf(source->source)) + ".c"));
       if (found != lines.c_by_file.end()) module_lines = found->second;
     }
     for (OmfRecord& r : LineRecords(module_lines)) rewritten.push_back(std::move(r));
@@ -197,7 +216,7 @@ bool RewriteOmf(const std::vector<OmfRecord>& in, const std::vector<ModuleSource
         const int high = std::min(0xFFFF, low + source->code_size - 1);
         for (OmfRecord& c : ContentRecords(code, low, high)) rewritten.push_back(std::move(c));
       }
-      rewritten.push_back(r);
+      rewritten.push_back(WithPlainMemoryClasses(r));
     }
     with_source.push_back(std::move(rewritten));
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -201,6 +202,13 @@ bool CopyFile(const std::string& from, const std::string& to) {
   bool ok = false;
   const std::string bytes = ReadWholeFile(from, &ok);
   return ok && WriteWholeFile(to, bytes);
+}
+
+std::string PlainName(const std::string& stem) {
+  std::string plain = stem.empty() ? std::string("module") : stem;
+  for (char& c : plain)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  return plain;
 }
 
 std::vector<std::string> SplitDirectoryList(const char* value) {

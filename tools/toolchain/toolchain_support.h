@@ -54,6 +54,10 @@ bool CopyFile(const std::string& from, const std::string& to);
 std::string ReadWholeFile(const std::string& path, bool* ok = nullptr);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// A file stem made fit for SDCC's debug labels and module names: every character other than a
+// letter, a digit or '_' becomes '_'. The compiler and the linker agree on it.
+std::string PlainName(const std::string& stem);
+
 // The directories of a C51INC-style list (';' or ':' separated), existing ones only.
 std::vector<std::string> SplitDirectoryList(const char* value);
 

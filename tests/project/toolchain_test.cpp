@@ -1,0 +1,164 @@
+// The tool-chain stand-ins over SDCC, and tarx-cli building the example project with them and
+// stopping in it. Skipped when SDCC is not installed.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "project/build_script.h"
+#include "test_dir.h"
+#include "tools/toolchain/omf_rewrite.h"
+
+namespace tarx {
+namespace {
+
+using testing::ReadText;
+using testing::TestDir;
+using testing::WriteText;
+
+bool SdccInstalled() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
+
+// Runs a command line in `directory`; returns its standard output and error together.
+std::string RunIn(const std::string& directory, const std::string& command, int* status = nullptr) {
+  const std::string line = "cd " + ShellQuote(directory) + " && " + command + " 2>&1";
+  FILE* pipe = popen(line.c_str(), "r");
+  std::string output;
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int result = pclose(pipe);
+  if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+std::string Tool(const std::string& name) { return ShellQuote(std::string(TARX_TOOLCHAIN_DIR) + "/" + name); }
+
+void CopyExample(const std::string& to) {
+  std::filesystem::copy(std::string(TARX_EXAMPLES_DIR) + "/counter", to,
+                        std::filesystem::copy_options::recursive);
+}
+
+// A private copy of tarx-cli and the stand-ins: its program directory (ice.ini, error51.txt,
+// L51out.txt, the listings) is then the test's own, whatever else runs at the same time.
+std::string PrivateCli(const TestDir& dir) {
+  const std::string bin = dir.File("bin");
+  std::filesystem::create_directory(bin);
+  std::filesystem::copy_file(TARX_CLI_PATH, bin + "/tarx-cli");
+  for (const char* tool : {"C51", "A51", "L51"})
+    std::filesystem::copy_file(std::string(TARX_TOOLCHAIN_DIR) + "/" + tool, bin + "/" + tool);
+  return ShellQuote(bin + "/tarx-cli");
+}
+
+class Toolchain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SdccInstalled()) GTEST_SKIP() << "sdcc is not installed: the stand-ins cannot run";
+  }
+};
+
+TEST_F(Toolchain, CompilerListsErrorsAndWarningsInTheToolsForm) {
+  TestDir dir;
+  WriteText(dir.File("bad.c"), "int x;\nvoid main(void) {\n  char c = 1000;\n  y = 3;\n}\n");
+  int status = 0;
+  RunIn(dir.path(), Tool("C51") + " bad.c LARGE 'OJ(bad.obj)'", &status);
+  EXPECT_NE(status, 0);
+  const std::string listing = ReadText(dir.File("bad.lst"));
+  EXPECT_NE(listing.find("\n*** ERROR C20 IN LINE 4 OF BAD.C: Undefined identifier 'y'"),
+            std::string::npos)
+      << listing;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("bad.obj")));
+
+  WriteText(dir.File("warn.c"), "unsigned char c;\nvoid main(void) {\n  c = 1000;\n}\n");
+  RunIn(dir.path(), Tool("C51") + " warn.c 'OJ(warn.obj)'", &status);
+  EXPECT_NE(ReadText(dir.File("warn.lst")).find("\n*** WARNING C"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("warn.obj")));
+}
+
+TEST_F(Toolchain, AssemblerListsErrorsWithTheirLine) {
+  TestDir dir;
+  WriteText(dir.File("bad.asm"), "\t.module bad\n\t.area CSEG (CODE)\n\tmov a,#1\n\tfoo r9\n");
+  int status = 0;
+  RunIn(dir.path(), Tool("A51") + " bad.asm 'OJ(bad.obj)'", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(ReadText(dir.File("bad.lst")).find("\n*** ERROR A"), std::string::npos);
+  EXPECT_NE(ReadText(dir.File("bad.lst")).find(" IN LINE 4 OF BAD.ASM: "), std::string::npos);
+}
+
+TEST_F(Toolchain, LinkedModuleNamesEachSourceAndCarriesItsLines) {
+  TestDir dir;
+  CopyExample(dir.File("ex"));
+  const std::string ex = dir.File("ex");
+  int status = 0;
+  RunIn(ex, Tool("C51") + " main.c LARGE 'OJ(main.obj)' && " + Tool("C51") +
+              " util.c LARGE 'OJ(util.obj)' && " + Tool("A51") + " led.asm 'OJ(led.obj)' && " +
+              Tool("L51") + " main.obj,util.obj,led.obj to counter.omf DP",
+      &status);
+  ASSERT_EQ(status, 0);
+  std::vector<toolchain::OmfRecord> records;
+  ASSERT_TRUE(toolchain::ParseOmfRecords(ReadText(dir.File("ex/counter.omf")), records));
+  std::vector<std::string> modules, sources;
+  std::vector<int> lines_after_source;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    if (r.type == 0x10 && r.content[0] == 0)
+      modules.emplace_back(r.content.begin() + 2, r.content.begin() + 2 + r.content[1]);
+    if (r.type == 0x24) {
+      sources.emplace_back(r.content.begin() + 4, r.content.begin() + 4 + r.content[3]);
+      int lines = 0;
+      for (size_t j = i + 1; j < records.size() && records[j].type != 0x24; ++j)
+        if (records[j].type == 0x12 && records[j].content[0] == 3)
+          lines += int(records[j].content.size() - 1) / 5;
+      lines_after_source.push_back(lines);
+    }
+  }
+  EXPECT_EQ(sources, (std::vector<std::string>{"main.c", "util.c", "led.asm"}));
+  ASSERT_GE(modules.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(modules.begin(), modules.begin() + 3),
+            (std::vector<std::string>{"main", "util", "led"}))
+      << "no empty wrapper module before the sources";
+  for (int lines : lines_after_source) EXPECT_GT(lines, 0);
+}
+
+TEST_F(Toolchain, CliBuildsTheExampleLoadsItAndStopsInMain) {
+  TestDir dir;
+  CopyExample(dir.File("ex"));
+  const std::string cli = PrivateCli(dir);
+  const bool has_run_commands = RunIn(dir.path(), cli + " -x help").find("\nwhere ") !=
+                                std::string::npos;
+  std::string commands = "project open ex/counter.prj; build; info modules";
+  if (has_run_commands) commands += "; break main.c:12; go; where";
+  int status = 0;
+  const std::string output = RunIn(dir.path(), cli + " -x " + ShellQuote(commands), &status);
+  EXPECT_NE(output.find("\nCompile  - 0 error(s),0 warning(s)\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nLoading File OK.\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(" main.c " + dir.File("ex/main.c")), std::string::npos) << output;
+  EXPECT_NE(output.find(" util.c " + dir.File("ex/util.c")), std::string::npos) << output;
+  EXPECT_NE(output.find(" led.asm " + dir.File("ex/led.asm")), std::string::npos) << output;
+  if (has_run_commands)
+    EXPECT_NE(output.find("main.c:12 in main"), std::string::npos) << output;
+  else
+    GTEST_SKIP() << "tarx-cli has no run commands yet: built and loaded only";
+}
+
+TEST_F(Toolchain, OddSourceNamesBuildWithoutRunningAnythingElse) {
+  TestDir dir;
+  CopyExample(dir.File("ex"));
+  const std::string ex = dir.File("ex");
+  const std::string odd_c = "u b'q;$(touch PWNED1).c", odd_asm = "l e'd;`touch PWNED2`.asm";
+  std::filesystem::rename(ex + "/util.c", ex + "/" + odd_c);
+  std::filesystem::rename(ex + "/led.asm", ex + "/" + odd_asm);
+  const std::string cli = PrivateCli(dir);
+  const std::string commands = "project new odd.prj main.c \"" + odd_c + "\" \"" + odd_asm +
+                               "\"; build; info modules";
+  const std::string output = RunIn(ex, cli + " -x " + ShellQuote(commands));
+  EXPECT_NE(output.find("\nLoading File OK.\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(" " + odd_c + " " + ex + "/" + odd_c), std::string::npos) << output;
+  EXPECT_NE(output.find(" " + odd_asm + " " + ex + "/" + odd_asm), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(ex + "/PWNED1"));
+  EXPECT_FALSE(std::filesystem::exists(ex + "/PWNED2"));
+}
+
+}  // namespace
+}  // namespace tarx
