@@ -47,6 +47,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 
 LoadTypeDialog::LoadTypeDialog(const QString& path, int type, QWidget* parent)
     : QDialog(parent) {
+  setObjectName(QStringLiteral("FileType"));
   setWindowTitle(QStringLiteral("FileType"));
   auto* layout = new QVBoxLayout(this);
   auto* file_row = new QHBoxLayout;
@@ -90,6 +91,7 @@ int LoadTypeDialog::start_address() const {
 
 SaveTypeDialog::SaveTypeDialog(const QString& path, int type, QWidget* parent)
     : QDialog(parent) {
+  setObjectName(QStringLiteral("SaveFileType"));
   setWindowTitle(QStringLiteral("Save File Type"));
   auto* layout = new QVBoxLayout(this);
   auto* file_row = new QHBoxLayout;
@@ -107,6 +109,7 @@ SaveTypeDialog::SaveTypeDialog(const QString& path, int type, QWidget* parent)
 int SaveTypeDialog::type() const { return group_->checkedId(); }
 
 TargetRomDialog::TargetRomDialog(int kbytes, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TargetRom"));
   setWindowTitle(QStringLiteral("Target Rom"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;

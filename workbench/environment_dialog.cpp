@@ -35,6 +35,7 @@ QLineEdit* EnvironmentDialog::AddEdit(int control, const QString& label,
 
 EnvironmentDialog::EnvironmentDialog(Settings& settings, ProjectState& project, QWidget* parent)
     : QDialog(parent), settings_(settings), project_(project) {
+  setObjectName(QStringLiteral("Environment"));
   setWindowTitle(QStringLiteral("Environment"));
   auto* layout = new QVBoxLayout(this);
   form_ = new QFormLayout;

@@ -221,10 +221,11 @@ CommandState CMainFrame::CurrentCommandState() const {
       if (row.enable == EnableRule::kEditorKit && view->CommandEnabled(row.id))
         s.editor_enabled.insert(row.id);
   }
-  s.standard_visible = standard_ && standard_->isVisible();
-  s.debug_visible = debug_ && debug_->isVisible();
-  s.status_bar_visible = statusBar()->isVisible();
-  s.output_visible = bottom_bar_ && bottom_bar_->isVisible();
+  // Visible within the frame (also before the frame itself is first shown).
+  s.standard_visible = standard_ && standard_->isVisibleTo(this);
+  s.debug_visible = debug_ && debug_->isVisibleTo(this);
+  s.status_bar_visible = statusBar()->isVisibleTo(this);
+  s.output_visible = bottom_bar_ && bottom_bar_->isVisibleTo(this);
   return s;
 }
 
@@ -280,6 +281,11 @@ void CMainFrame::StopTarget() {
 }
 
 void CMainFrame::OnExit(int) { StopTarget(); }
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  UpdateCommands();
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   closing_ = true;

@@ -158,10 +158,10 @@ void CMainFrame::OnCoreCommand(int id) {
   if (it != app_.core_commands.end()) it->second();
 }
 
-void CMainFrame::OnToolbar1(int) { standard_->setVisible(!standard_->isVisible()); }
-void CMainFrame::OnToolbar2(int) { debug_->setVisible(!debug_->isVisible()); }
-void CMainFrame::OnStatusBar(int) { statusBar()->setVisible(!statusBar()->isVisible()); }
-void CMainFrame::OnOutput(int) { bottom_bar_->setVisible(!bottom_bar_->isVisible()); }
+void CMainFrame::OnToolbar1(int) { standard_->setVisible(!standard_->isVisibleTo(this)); }
+void CMainFrame::OnToolbar2(int) { debug_->setVisible(!debug_->isVisibleTo(this)); }
+void CMainFrame::OnStatusBar(int) { statusBar()->setVisible(!statusBar()->isVisibleTo(this)); }
+void CMainFrame::OnOutput(int) { bottom_bar_->setVisible(!bottom_bar_->isVisibleTo(this)); }
 void CMainFrame::OnCascade(int) { mdi_->cascadeSubWindows(); }
 
 void CMainFrame::OnTileHorizontally(int) {

@@ -18,6 +18,7 @@ NewProjectDialog::NewProjectDialog(ProjectState& project, std::string program_di
                                    Reporter& reporter, FileDialogs& file_dialogs, QWidget* parent)
     : QDialog(parent), project_(project), program_directory_(std::move(program_directory)),
       reporter_(reporter), file_dialogs_(file_dialogs) {
+  setObjectName(QStringLiteral("NewProject"));
   setWindowTitle(QStringLiteral("New Project"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;

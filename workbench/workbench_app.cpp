@@ -2,6 +2,7 @@
 #include "workbench/workbench_app.h"
 
 #include <QApplication>
+#include <map>
 #include <new>
 
 #include "dialoglib/library_loader.h"
@@ -18,6 +19,17 @@ namespace {
 constexpr const char* kInitFatalError = "Init Fatal Error!";
 constexpr const char* kNotEnoughMemory = "Not enough memory";
 constexpr const char* kNoEmulator = "No emulator connected.";
+// The library stays loaded until the process ends, like a library the program is linked with:
+// windows it made (the splash) may live on after the workbench object is gone.
+DialogLibrary* LoadDialogLibrary(const std::string& path, std::string& error) {
+  static auto* loaded = new std::map<std::string, std::unique_ptr<DialogLibrary>>;
+  auto it = loaded->find(path);
+  if (it != loaded->end()) return it->second.get();
+  std::unique_ptr<DialogLibrary> library = DialogLibrary::Open(path, kWorkbenchOrdinals, error);
+  if (!library) return nullptr;
+  return (*loaded)[path] = std::move(library), (*loaded)[path].get();
+}
+
 }  // namespace
 
 CWorkbenchApp::CWorkbenchApp(WorkbenchOptions options) : options_(std::move(options)) {
@@ -49,7 +61,7 @@ bool CWorkbenchApp::InitInstance() {
   const std::string library_path =
       options_.dialog_library.isEmpty() ? FindDialogLibrary(ExecutableDirectory())
                                         : options_.dialog_library.toStdString();
-  library = DialogLibrary::Open(library_path, kWorkbenchOrdinals, error);
+  library = LoadDialogLibrary(library_path, error);
   if (!library) {
     reporter_->Message(error);
     return false;

@@ -71,7 +71,8 @@ class CWorkbenchApp {
   RunVariables run;
   ProgramImage image;
   DebugInfo debug;
-  std::unique_ptr<DialogLibrary> library;
+  // Loaded once and kept until the process ends (its windows may outlive this object).
+  DialogLibrary* library = nullptr;
 
   Reporter& reporter() { return *reporter_; }
   FileDialogs& file_dialogs() { return *file_dialogs_; }

@@ -1,0 +1,98 @@
+// Shared pieces of the workbench tests: the offscreen test main, scripted file dialogs, driving
+// a modal dialog from inside its event loop, and a workbench started on temporary folders.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "target/reporter.h"
+#include "workbench/file_dialogs.h"
+#include "workbench/main_frame.h"
+#include "workbench/workbench_app.h"
+
+#define TARX_GUI_TEST_MAIN(TestClass)                  \
+  int main(int argc, char** argv) {                    \
+    qputenv("QT_QPA_PLATFORM", "offscreen");           \
+    QApplication application(argc, argv);              \
+    TestClass test;                                    \
+    return QTest::qExec(&test, argc, argv);            \
+  }
+
+namespace tarx::testing {
+
+// Answers file dialogs from a queue ("" = Cancel) and records the titles asked.
+class ScriptedFileDialogs : public FileDialogs {
+ public:
+  std::deque<QString> answers;
+  QStringList titles;
+  QString OpenFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    return Next(title);
+  }
+  QString SaveFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    return Next(title);
+  }
+
+ private:
+  QString Next(const QString& title) {
+    titles << title;
+    if (answers.empty()) return QString();
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+// Runs `act` on the next modal dialog that opens (polled from the event loop); with a name,
+// only on a dialog of that object name.
+inline void WhenModal(std::function<void(QWidget*)> act, QString name = QString()) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, name] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && (name.isEmpty() || modal->objectName() == name)) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+// A workbench on temporary program and profile folders, with recorded messages.
+struct TestWorkbench {
+  QTemporaryDir dir;
+  RecordingReporter reporter;
+  ScriptedFileDialogs dialogs;
+  std::unique_ptr<CWorkbenchApp> app;
+
+  QString program_dir() const { return dir.filePath(QStringLiteral("program")); }
+  QString profile_path() const { return dir.filePath(QStringLiteral("tarx.ini")); }
+
+  TestWorkbench() { QDir().mkpath(program_dir()); }
+  bool Start() {
+    WorkbenchOptions options;
+    options.program_directory = program_dir();
+    options.profile_path = profile_path();
+    options.reporter = &reporter;
+    options.file_dialogs = &dialogs;
+    app = std::make_unique<CWorkbenchApp>(options);
+    return app->InitInstance();
+  }
+  // Closes the main window the way the user does and runs the exit sequence.
+  void Stop() {
+    if (!app) return;
+    if (app->main_frame()) app->main_frame()->close();
+    app->ExitInstance();
+    app.reset();
+  }
+  ~TestWorkbench() { Stop(); }
+  CMainFrame& frame() { return *app->main_frame(); }
+};
+
+}  // namespace tarx::testing
