@@ -80,6 +80,12 @@ struct DebugProcedure {
   int32_t high = -1;
 };
 
+// Addresses low..high, both inclusive.
+struct CodePiece {
+  int32_t low = 0;
+  int32_t high = 0;
+};
+
 struct DebugModule {
   // The begin-module scope name, replaced by the source-name record's name when there is one.
   std::string name;
@@ -91,6 +97,10 @@ struct DebugModule {
   std::vector<DebugProcedure> procedures;
   int32_t low = -1;  // code range, -1/-1 when the module has no content
   int32_t high = -1;
+  // The code the module's own content records fill, ascending and merged. Linkers interleave
+  // modules, so low..high may hold other modules' code; address lookups ask these pieces when
+  // there are any.
+  std::vector<CodePiece> code_pieces;
   // Line table: parallel arrays, one entry per run of equal addresses, in file order.
   std::vector<int32_t> line_numbers;
   std::vector<int32_t> line_addresses;
@@ -159,7 +169,8 @@ struct SourcePosition {
   int module = -1;
   int procedure = -1;
 };
-// The first module whose code range holds the address; its line at or before the address.
+// The first module whose code holds the address (its code pieces, or low..high for a module
+// without pieces); its line at or before the address.
 SourcePosition FindSourcePosition(const DebugInfo& debug, int address);
 
 struct ExactLine {

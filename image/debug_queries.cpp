@@ -17,6 +17,15 @@ bool InModuleRange(const DebugModule& module, int address) {
   return module.low <= address && address <= module.high && module.low >= 0;
 }
 
+// The module's own code holds the address.
+bool InModuleCode(const DebugModule& module, int address) {
+  if (module.code_pieces.empty()) return InModuleRange(module, address);
+  const auto after = std::upper_bound(
+      module.code_pieces.begin(), module.code_pieces.end(), address,
+      [](int key, const CodePiece& piece) { return key < piece.low; });
+  return after != module.code_pieces.begin() && address <= (after - 1)->high;
+}
+
 // The line at `address` (exact) or the line of the entry with the highest address below it; no
 // line when no entry lies above the address (the code after a module's last line belongs to no
 // line) or none lies below. Entries are taken in address order whatever their order in the table.
@@ -102,7 +111,7 @@ SourcePosition FindSourcePosition(const DebugInfo& debug, int address) {
   SourcePosition position;
   for (int m = 0; m < debug.ModuleCount(); ++m) {
     const DebugModule& module = debug.ModuleTable[size_t(m)];
-    if (!InModuleRange(module, address)) continue;
+    if (!InModuleCode(module, address)) continue;
     position.module = m;
     const WalkResult walk = WalkLineTable(module, address, false);
     position.exact = walk.exact;

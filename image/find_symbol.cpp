@@ -1,5 +1,7 @@
 // Which symbol a name denotes, in the scope of the stopped program, and where the reentrant
 // stack pointers of the C run-time are.
+#include <filesystem>
+
 #include "image/debug_info.h"
 #include "image/source_files.h"
 
@@ -106,8 +108,13 @@ void LocateReentrantStacks(DebugInfo& debug) {
 }
 
 int ModuleOfSourceFile(const DebugInfo& debug, const std::string& path) {
+  // "dir/../main.c" and "main.c" name one file.
+  auto tidy = [](const std::string& p) {
+    return std::filesystem::path(p).lexically_normal().string();
+  };
+  const std::string wanted = tidy(path);
   for (int m = 0; m < debug.ModuleCount(); ++m)
-    if (EqualNoCase(debug.ModuleTable[size_t(m)].source_path, path)) return m;
+    if (EqualNoCase(tidy(debug.ModuleTable[size_t(m)].source_path), wanted)) return m;
   return -1;
 }
 

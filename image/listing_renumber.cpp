@@ -101,8 +101,7 @@ void RenumberFromListing(DebugModule& module, const std::string& omf_path,
   std::string recorded = module.name;
   for (char& c : recorded)
     if (c == '\\') c = '/';
-  if (name.drive.empty()) recorded = SourceDirectoryOf(omf_path) + recorded;
-  else if (name.drive != "/") recorded = name.drive + "/" + name.directory + name.file + name.extension;
+  if (!name.HasOwnPlace()) recorded = SourceDirectoryOf(omf_path) + recorded;
   const std::string found = FindSourceFile(recorded, omf_path, places);
   if (found.empty()) return;
   std::ifstream in(found, std::ios::binary);

@@ -179,4 +179,25 @@ CodeRange ScanCodeRange(const OmfFile& file, size_t start, DebugLevel level) {
   return {low, high};
 }
 
+std::vector<CodePiece> ScanCodePieces(const OmfFile& file, size_t start) {
+  std::vector<CodePiece> pieces;
+  OmfRecord record;
+  for (size_t position = start; file.RecordAt(position, record); position = record.next) {
+    if (record.type == kScopeRecord && BlockType(record) == kBeginModule) break;
+    if (record.type != kContentRecord || record.content_size <= 3) continue;
+    const int32_t offset = record.content[1] | (record.content[2] << 8);
+    pieces.push_back({offset, offset + record.content_size - 4});
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const CodePiece& a, const CodePiece& b) { return a.low < b.low; });
+  std::vector<CodePiece> merged;
+  for (const CodePiece& piece : pieces) {
+    if (!merged.empty() && piece.low <= merged.back().high + 1)
+      merged.back().high = std::max(merged.back().high, piece.high);
+    else
+      merged.push_back(piece);
+  }
+  return merged;
+}
+
 }  // namespace tarx

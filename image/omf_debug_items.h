@@ -31,6 +31,10 @@ struct CodeRange {
 // the first end-procedure scope (-1/0 without content).
 CodeRange ScanCodeRange(const OmfFile& file, size_t start, DebugLevel level);
 
+// The pieces of code the content records from `start` to the next begin-module scope fill,
+// ascending, touching pieces merged.
+std::vector<CodePiece> ScanCodePieces(const OmfFile& file, size_t start);
+
 // The components of one type-definition record; a component that runs past the record ends
 // the list (it and the rest are dropped).
 std::vector<TypeComponent> ParseTypeComponents(const OmfRecord& record, int32_t index_base);

@@ -74,6 +74,7 @@ void LoadModule(const OmfFile& file, size_t p, DebugModule& module, const DebugI
   const CodeRange range = ScanCodeRange(file, b, DebugLevel::kModule);
   module.low = range.low;
   module.high = range.high;
+  module.code_pieces = ScanCodePieces(file, b);
   if (!module.has_source_name) {
     DebugProcedure placeholder;
     placeholder.low = module.low;

@@ -63,9 +63,6 @@ SplitName SplitFileName(const std::string& name) {
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
     split.drive = path.substr(0, 2);
     rest = 2;
-  } else if (!path.empty() && path[0] == '/') {
-    split.drive = "/";
-    rest = 1;
   }
   const size_t slash = path.rfind('/');
   size_t file_start = rest;

@@ -11,8 +11,10 @@ struct SourceSearchPlaces;
 
 // A name as the tool chain wrote it, split like a DOS path. Backslashes count as separators.
 struct SplitName {
-  std::string drive;      // "C:" or empty; "/" for an absolute POSIX name
-  std::string directory;  // with a trailing '/', or empty
+  std::string drive;      // "C:" or empty
+  std::string directory;  // with a trailing '/' ("/SRC/" for "C:\SRC\"), or empty
+  // The name says where it is: a drive, or a directory from the root.
+  bool HasOwnPlace() const { return !drive.empty() || (!directory.empty() && directory[0] == '/'); }
   std::string file;       // file name without extension
   std::string extension;  // with its dot, or empty
 };

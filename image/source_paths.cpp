@@ -29,10 +29,8 @@ int64_t FileWriteTime(const std::string& path) {
 void ResolveSourcePaths(DebugInfo& debug, const std::string& omf_path) {
   for (DebugModule& module : debug.ModuleTable) {
     const SplitName name = SplitFileName(module.name);
-    std::string place;
-    if (name.drive == "/") place = "/" + name.directory;
-    else if (!name.drive.empty()) place = name.drive + "/" + name.directory;
-    else place = SourceDirectoryOf(omf_path);
+    const std::string place =
+        name.HasOwnPlace() ? name.drive + name.directory : SourceDirectoryOf(omf_path);
     const std::string formed = place + name.file + SourceExtension(name.extension);
     const std::string found = FindSourceFile(formed, omf_path, debug.search_places);
     module.source_path = found.empty() ? formed : found;

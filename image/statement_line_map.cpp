@@ -31,8 +31,7 @@ std::string IncludePath(const std::string& include_name, const std::string& incl
   const SplitName name = SplitFileName(include_name);
   if (name.file.empty() && name.extension.empty()) return {};
   std::string place;
-  if (name.drive == "/") place = "/" + name.directory;
-  else if (!name.drive.empty()) place = name.drive + "/" + name.directory;
+  if (name.HasOwnPlace()) place = name.drive + name.directory;
   else if (!name.directory.empty()) place = SourceDirectoryOf(omf_path) + name.directory;
   else place = SourceDirectoryOf(including_path);
   return place + name.file + name.extension;
