@@ -103,6 +103,36 @@ TEST(ListingRenumbering, GapsCollapseAndLaterLinesMoveDown) {
   EXPECT_EQ(addresses, (std::vector<int32_t>{0, 1, 2, 5, 6}));
 }
 
+TEST(ListingRenumbering, ListModulesOfAnOmfFileAreRenumbered) {
+  test::TempDir dir;
+  std::string listing;
+  for (int n : {1, 2, 3, 10, 11}) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%-20s%4d NOP\r\n", "0000 00", n);
+    listing += buffer;
+  }
+  dir.Write("prog.lst", listing);  // the record names PROG.LST
+  dir.Write("prog.ASM", "");
+  test::OmfBuilder omf;
+  omf.Header()
+      .BeginModule("PROG")
+      .SourceName("PROG.LST")
+      .Lines({{0, 1}, {1, 4}, {2, 9}, {3, 10}, {4, 11}})
+      .Content(0, {0, 0, 0, 0, 0})
+      .End()
+      .Write(dir / "prog.omf");
+  MachineState machine;
+  ProgramImage image;
+  DebugInfo debug;
+  RecordingReporter reporter;
+  ASSERT_EQ(LoadOmfFile(dir / "prog.omf", machine, image, debug, reporter), 5);
+  const DebugModule& m = debug.ModuleTable[0];
+  EXPECT_EQ(m.line_numbers, (std::vector<int32_t>{1, 3, 4, 5}));
+  EXPECT_EQ(m.line_addresses, (std::vector<int32_t>{0, 1, 3, 4}));
+  EXPECT_EQ(m.source_path, dir / "prog.ASM");
+  EXPECT_EQ(FindSourcePosition(debug, 2).line, 3);  // the deleted entry's code: previous line
+}
+
 TEST(ResolveSourcePaths, FormsAndFindsSources) {
   test::TempDir dir;
   dir.Write("proj/main.c", "");
