@@ -34,6 +34,7 @@ void EnsureSettings(CliSession& s) {
   LoadSettings(s.program_directory, s.settings, s.windows, s.project);
   // The terminal opens projects only when asked: the last project of ice.ini is not reopened.
   ResetProject(s.project, s.program_directory);
+  s.emulator = s.settings.emulator;
   s.image.ClearCodeOnLoad = s.settings.ClearCodeOnLoad != 0;
 }
 
