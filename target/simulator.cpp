@@ -1,6 +1,7 @@
-// The 8051 core: one instruction per call, on the machine state's arrays directly. Every handler
-// is a small function; the dispatcher is a switch over a constant table of them, so the compiler
-// inlines each handler into its case and keeps the working pointers in registers.
+// The 8051 core on the machine state's arrays directly: one instruction per ExecuteInstruction,
+// or a whole Go loop per Go. Every handler is a small function; the dispatcher is a switch over
+// a constant table of them, so the compiler inlines each handler into its case and keeps the
+// working pointers in registers.
 #include "target/simulator.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@ namespace tarx {
 namespace {
 
 // Handlers and helpers are forced inline into the dispatch switch.
-#define TARX_INLINE [[gnu::always_inline]] inline
+#define TARX_FORCE [[gnu::always_inline]]
+#define TARX_INLINE TARX_FORCE inline
 
 // What one instruction works on. `pc` holds the instruction's address on entry and the next
 // instruction's address when the handler returns (not yet reduced to 16 bits).
@@ -32,31 +34,33 @@ struct Core {
   uint8_t& AtRi(unsigned op) { return Ind(r[op & 1]); }
   unsigned Dptr() const { return ram[sfr::DPH] * 256u + ram[sfr::DPL]; }
   bool Cy() { return Psw() & psw::CY; }
-  [[gnu::always_inline]] void SetCy(bool on) { Psw() = uint8_t(on ? Psw() | psw::CY : Psw() & ~psw::CY); }
+  TARX_FORCE void SetCy(bool on) {
+    Psw() = uint8_t(on ? Psw() | psw::CY : Psw() & ~psw::CY);
+  }
 
   static unsigned BitByte(unsigned bit) { return bit < 0x80 ? 0x20 + (bit >> 3) : bit & 0xF8; }
-  [[gnu::always_inline]] bool GetBit(unsigned bit) { return (ram[BitByte(bit)] >> (bit & 7)) & 1; }
-  [[gnu::always_inline]] void PutBit(unsigned bit, bool on) {
+  TARX_FORCE bool GetBit(unsigned bit) { return (ram[BitByte(bit)] >> (bit & 7)) & 1; }
+  TARX_FORCE void PutBit(unsigned bit, bool on) {
     uint8_t& byte = ram[BitByte(bit)];
     const uint8_t mask = uint8_t(1u << (bit & 7));
     byte = uint8_t(on ? byte | mask : byte & ~mask);
   }
 
-  [[gnu::always_inline]] void Push(uint8_t value) {
+  TARX_FORCE void Push(uint8_t value) {
     uint8_t& sp = ram[sfr::SP];
     sp = uint8_t(sp + 1);
     Ind(sp) = value;
   }
-  [[gnu::always_inline]] uint8_t Pop() {
+  TARX_FORCE uint8_t Pop() {
     uint8_t& sp = ram[sfr::SP];
     const uint8_t value = Ind(sp);
     sp = uint8_t(sp - 1);
     return value;
   }
   // Relative jump from the already advanced pc.
-  [[gnu::always_inline]] void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
+  TARX_FORCE void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
   // Calls push the return address (low byte first) and note it for a step over.
-  [[gnu::always_inline]] void Call(uint32_t target) {
+  TARX_FORCE void Call(uint32_t target) {
     const uint32_t ret = pc & 0xFFFF;
     Push(uint8_t(ret));
     Push(uint8_t(ret >> 8));
@@ -224,7 +228,10 @@ TARX_INLINE void MovDptrImm(Core& c, unsigned) {
   c.pc += 3;
 }
 // 93, 1, MOVC A,@A+DPTR
-TARX_INLINE void MovcADptr(Core& c, unsigned) { c.A() = c.code[(c.A() + c.Dptr()) & 0xFFFF], c.pc += 1; }
+TARX_INLINE void MovcADptr(Core& c, unsigned) {
+  c.A() = c.code[(c.A() + c.Dptr()) & 0xFFFF];
+  c.pc += 1;
+}
 // 83, 1, MOVC A,@A+PC
 TARX_INLINE void MovcAPc(Core& c, unsigned) {
   c.pc += 1;
@@ -279,7 +286,10 @@ TARX_INLINE void XchdAAtRi(Core& c, unsigned op) {
   c.pc += 1;
 }
 // C4, 1, SWAP A
-TARX_INLINE void SwapA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 4) | (c.A() >> 4)), c.pc += 1; }
+TARX_INLINE void SwapA(Core& c, unsigned) {
+  c.A() = uint8_t((c.A() << 4) | (c.A() >> 4));
+  c.pc += 1;
+}
 
 // 24 / 25 / 26-27 / 28-2F, 2 / 2 / 1 / 1, ADD A,#d / dir / @Ri / Rn
 TARX_INLINE void AddImm(Core& c, unsigned) { AddToA(c, c.B1(), 0), c.pc += 2; }
