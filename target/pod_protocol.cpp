@@ -13,6 +13,10 @@ PodProtocol::PodProtocol(PodTransactions& link, PodContext context)
     : link_(link), m_(context.machine), run_(context.run), settings_(context.settings),
       cpu_(context.cpu), map_(context.map), reporter_(context.reporter) {}
 
+PodProtocol::~PodProtocol() {
+  if (m_.pod == this) m_.pod = nullptr;
+}
+
 void PodProtocol::WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // --- Building blocks -------------------------------------------------------------------------

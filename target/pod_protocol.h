@@ -43,6 +43,7 @@ using DownloadProgress = std::function<void(int percent)>;
 class PodProtocol : public PodRunLink, public PodMemoryLink {
  public:
   PodProtocol(PodTransactions& link, PodContext context);
+  ~PodProtocol() override;
 
   PodTransactions& link() { return link_; }
   ControlShadow& shadow() { return shadow_; }

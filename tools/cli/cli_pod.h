@@ -6,12 +6,7 @@
 #include <memory>
 
 #include "dialoglib/cpu_table.h"
-#include "target/pod_protocol.h"
-#include "target/pod_run_loop.h"
-#include "target/pod_transactions.h"
-#include "target/port_link.h"
-#include "target/port_link_select.h"
-#include "target/soft_pod.h"
+#include "target/pod_station.h"
 
 namespace tarx::cli {
 
@@ -19,15 +14,13 @@ struct CliSession;
 
 struct CliPod {
   CliPod(CliSession& session, PortChoice choice);
-  ~CliPod();
 
-  PortChoice choice;
-  CpuParams cpu;                  // of the emulator settings' device
-  std::unique_ptr<SoftPod> soft;  // --port soft only
-  std::unique_ptr<PortLink> port;
-  std::unique_ptr<PodTransactions> link;
-  std::unique_ptr<PodProtocol> protocol;
-  std::unique_ptr<PodRunLoop> loop;
+  CpuParams cpu;  // of the emulator settings' device
+  std::unique_ptr<PodStation> station;
+  SoftPod* soft = nullptr;  // --port soft only
+  PortLink* port = nullptr;
+  PodTransactions* link = nullptr;
+  PodProtocol* protocol = nullptr;
 };
 
 }  // namespace tarx::cli

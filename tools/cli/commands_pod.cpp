@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dialoglib/fennix_exports.h"
-#include "target/port_link_soft.h"
 #include "tools/cli/cli_pod.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
@@ -16,21 +15,18 @@
 
 namespace tarx::cli {
 
-CliPod::CliPod(CliSession& s, PortChoice which) : choice(which) {
+CliPod::CliPod(CliSession& s, PortChoice which) {
   if (!GetCpuParams(cpu, s.emulator.cpuIndex)) GetCpuParams(cpu, kDefaultCpuIndex);
-  if (which == PortChoice::kSoft) soft = std::make_unique<SoftPod>();
-  port = OpenPortLink(which, &s.reporter, soft.get());
-  link = std::make_unique<PodTransactions>(*port);
-  protocol = std::make_unique<PodProtocol>(
-      *link, PodContext{*s.machine, s.run, s.emulator, cpu, s.breakpoint_map, s.reporter});
-  loop = std::make_unique<PodRunLoop>(*protocol, s.emulator, &::TestModalforC, s.reporter);
-  s.run_control.set_pod(protocol.get());
-  s.run_control.set_pod_body(loop.get());
-  s.breakpoints.set_pod(protocol.get());
-}
-
-CliPod::~CliPod() {
-  if (port) port->Close();
+  station = std::make_unique<PodStation>(
+      which, PodContext{*s.machine, s.run, s.emulator, cpu, s.breakpoint_map, s.reporter},
+      &::TestModalforC);
+  soft = station->soft_pod();
+  port = &station->port();
+  link = &station->link();
+  protocol = &station->protocol();
+  s.run_control.set_pod(protocol);
+  s.run_control.set_pod_body(&station->run_loop());
+  s.breakpoints.set_pod(protocol);
 }
 
 namespace {
