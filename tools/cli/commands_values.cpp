@@ -1,0 +1,147 @@
+// The terminal debugger's commands over program variables: print, hex, set, members.
+#include <string>
+#include <vector>
+
+#include "image/expression_evaluator.h"
+#include "image/typed_write.h"
+#include "image/value_fetch.h"
+#include "image/value_literal.h"
+#include "image/watch_values.h"
+#include "tools/cli/cli_session.h"
+#include "tools/cli/command_registry.h"
+
+namespace tarx::cli {
+
+namespace {
+
+constexpr const char* kNotValidTypeValue = "Not a valid type value.";  // string 147
+
+ValueContext Context(CliSession& s) { return ValueContext{*s.machine, s.debug, s.run}; }
+
+// The words of a command joined as typed (blanks stay, and make a term invalid).
+std::string Joined(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// As the variable window evaluates an entry: the absolute form first, then the expression.
+bool Evaluate(CliSession& s, const std::string& text, ValueDescriptor& out) {
+  if (ParseAbsoluteAddress(*s.machine, text, out)) return true;
+  return EvaluateExpression(Context(s), text, out);
+}
+
+bool Idle(CliSession& s) {
+  if (s.run.RunState.load() == kIdle) return true;
+  *s.err << "The target is running.\n";
+  return false;
+}
+
+bool Print(CliSession& s, const std::vector<std::string>& args) {
+  if (args.empty()) {
+    *s.err << "usage: print EXPR\n";
+    return false;
+  }
+  if (!Idle(s)) return false;
+  const std::string text = Joined(args);
+  ValueDescriptor value;
+  if (!Evaluate(s, text, value)) {
+    *s.out << text << ": " << kInvalidText << "\n";
+    return false;
+  }
+  *s.out << text << " = " << WatchValueText(Context(s), value, s.settings.hexDisplay) << "\n";
+  return true;
+}
+
+bool Hex(CliSession& s, const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
+    s.settings.hexDisplay = args[0] == "on" ? 1 : 0;
+  } else if (!args.empty()) {
+    *s.err << "usage: hex on|off\n";
+    return false;
+  }
+  *s.out << "Hexadecimal display " << (s.settings.hexDisplay ? "on" : "off") << "\n";
+  return true;
+}
+
+// The checks of the variable window's "Modify": a scalar variable with an address (not a
+// typeless number), and a new value that is an integer literal, or any literal for a float
+// variable.
+bool Set(CliSession& s, const std::vector<std::string>& args) {
+  const std::string line = Joined(args);
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) {
+    *s.err << "usage: set EXPR = VALUE\n";
+    return false;
+  }
+  if (!Idle(s)) return false;
+  const std::string text = Trimmed(line.substr(0, equals));
+  const std::string new_value = Trimmed(line.substr(equals + 1));
+  ValueDescriptor variable;
+  if (!Evaluate(s, text, variable)) {
+    *s.out << text << ": " << kInvalidText << "\n";
+    return false;
+  }
+  if (!variable.valid || variable.type > basictype::kDouble || variable.address == -1 ||
+      variable.memoryClass == memclass::kNumber) {
+    *s.err << text << ": not a variable that can be modified\n";
+    return false;
+  }
+  ValueDescriptor literal;
+  if (!ParseLiteral(new_value, literal) ||
+      (IsFloatType(literal.type) && !IsFloatType(variable.type))) {
+    *s.err << kNotValidTypeValue << "\n";
+    return false;
+  }
+  literal.address = variable.address;
+  literal.memoryClass = variable.memoryClass;
+  if (!WriteTypedValue(*s.machine, variable.type, literal)) {
+    *s.err << kNotValidTypeValue << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool Members(CliSession& s, const std::vector<std::string>& args) {
+  if (args.empty()) {
+    *s.err << "usage: members EXPR\n";
+    return false;
+  }
+  if (!Idle(s)) return false;
+  const std::string text = Joined(args);
+  ValueDescriptor value;
+  if (!Evaluate(s, text, value)) {
+    *s.out << text << ": " << kInvalidText << "\n";
+    return false;
+  }
+  const std::vector<WatchChild> children = UnfoldComposite(Context(s), text, value);
+  if (children.empty()) {
+    *s.err << text << ": no members\n";
+    return false;
+  }
+  for (const WatchChild& child : children) {
+    *s.out << "  " << child.text << " = "
+           << (child.readable ? WatchValueText(Context(s), child.value, s.settings.hexDisplay)
+                              : std::string(kInvalidText))
+           << "\n";
+  }
+  return true;
+}
+
+CommandRegistrar print_command("print", "print EXPR              value of a variable or expression",
+                               Print);
+CommandRegistrar hex_command("hex", "hex on|off              hexadecimal display of values", Hex);
+CommandRegistrar set_command("set", "set EXPR = VALUE        write a new value into a variable", Set);
+CommandRegistrar members_command("members",
+                                 "members EXPR            elements or members of an array or structure",
+                                 Members);
+
+}  // namespace
+
+}  // namespace tarx::cli
