@@ -362,7 +362,7 @@ TARX_INLINE void DaA(Core& c, unsigned) {
   c.pc += 1;
 }
 
-// ORL / ANL / XRL in the forms dir,A (2) dir,#d (3) A,#d (2) A,dir (2) A,@Ri (1) A,Rn (1)
+// ORL / ANL / XRL: the operation as a type, the operand form as a handler.
 struct Or {
   static uint8_t Do(uint8_t a, uint8_t b) { return a | b; }
 };
@@ -372,24 +372,30 @@ struct And {
 struct Xor {
   static uint8_t Do(uint8_t a, uint8_t b) { return a ^ b; }
 };
+// 42 / 52 / 62, 2, ORL / ANL / XRL dir,A
 template <class L>
 TARX_INLINE void LogicDirA(Core& c, unsigned) {
   uint8_t& d = c.Dir(c.B1());
   d = L::Do(d, c.A());
   c.pc += 2;
 }
+// 43 / 53 / 63, 3, ORL / ANL / XRL dir,#d (the immediate is b2)
 template <class L>
 TARX_INLINE void LogicDirImm(Core& c, unsigned) {
   uint8_t& d = c.Dir(c.B1());
   d = L::Do(d, c.B2());
   c.pc += 3;
 }
+// 44 / 54 / 64, 2, ORL / ANL / XRL A,#d
 template <class L>
 TARX_INLINE void LogicAImm(Core& c, unsigned) { c.A() = L::Do(c.A(), c.B1()), c.pc += 2; }
+// 45 / 55 / 65, 2, ORL / ANL / XRL A,dir
 template <class L>
 TARX_INLINE void LogicADir(Core& c, unsigned) { c.A() = L::Do(c.A(), c.Dir(c.B1())), c.pc += 2; }
+// 46-47 / 56-57 / 66-67, 1, ORL / ANL / XRL A,@Ri
 template <class L>
 TARX_INLINE void LogicAAtRi(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.AtRi(op)), c.pc += 1; }
+// 48-4F / 58-5F / 68-6F, 1, ORL / ANL / XRL A,Rn
 template <class L>
 TARX_INLINE void LogicARn(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.r[op & 7]), c.pc += 1; }
 
