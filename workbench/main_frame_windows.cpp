@@ -109,15 +109,15 @@ void CMainFrame::SendToDescendants(int message, long long wparam) {
 }
 
 void CMainFrame::CloseChildWindows(WindowRestoreList&) {
-  // The active window first, then down the stacking order; each frame records itself.
-  for (;;) {
-    QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
-    if (stack.isEmpty()) break;
-    QMdiSubWindow* top = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : stack.last();
-    top->close();
-    if (mdi_->subWindowList().contains(top)) {  // refused to close: take it out anyway
-      mdi_->removeSubWindow(top);
-      top->deleteLater();
+  // The active (topmost) window first, then down the stacking order as it stood; each frame
+  // records itself as it closes.
+  QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    QMdiSubWindow* window = *it;
+    window->close();
+    if (mdi_->subWindowList().contains(window)) {  // refused to close: take it out anyway
+      mdi_->removeSubWindow(window);
+      window->deleteLater();
     }
   }
 }

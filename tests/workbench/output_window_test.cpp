@@ -51,7 +51,8 @@ class OutputWindowTest : public QObject {
   void errorFileCountsAndSummary() {
     QTemporaryDir dir;
     CMyBuildView view(dir.path().toStdString());
-    view.resize(400, 120);
+    view.resize(400, 80);
+    view.show();
     // Missing files return 0 and do not move the view.
     QCOMPARE(SendUserMessage(&view, UM_REFRESH, 3), 0LL);
     QCOMPARE(SendUserMessage(&view, UM_REFRESH, 14), 0LL);
@@ -70,7 +71,7 @@ class OutputWindowTest : public QObject {
     // The end of the list is in view and highlighted.
     QCOMPARE(view.last_visible(), view.line_count() - 1);
     QCOMPARE(view.highlighted(), view.line_count() - 1);
-    QVERIFY(view.first_visible() > 0);
+    QVERIFY2(view.first_visible() > 0, qPrintable(QStringLiteral("rows %1 lines %2 height %3").arg(view.visible_rows()).arg(view.line_count()).arg(view.viewport()->height())));
     QCOMPARE(view.verticalScrollBar()->value(), 100);
     // A warnings-only error file lets the build go on.
     SendUserMessage(&view, UM_REFRESH, 0);
