@@ -46,6 +46,9 @@ int HexTextToInt(const std::string& text);
 // -1 when the file cannot be opened ("File open error." reported).
 int LoadHexFile(const std::string& path, int start_offset, MachineState& machine,
                 ProgramImage& image, DebugInfo& debug, Reporter& reporter);
+// The reading part of LoadHexFile over text already in memory (no release, no file).
+int LoadHexText(const std::string& text, int start_offset, MachineState& machine,
+                ProgramImage& image);
 // 1 after reading, -1 when the file cannot be opened ("File open error." reported).
 int LoadBinaryFile(const std::string& path, int start_address, MachineState& machine,
                    ProgramImage& image, DebugInfo& debug, Reporter& reporter);

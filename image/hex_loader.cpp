@@ -1,7 +1,7 @@
 // Intel HEX, read character by character: a record is a run of hex digits after ':', and any
 // other character ends it. Checksums are not verified.
-#include <cstdio>
-#include <memory>
+#include <fstream>
+#include <iterator>
 
 #include "image/code_image.h"
 #include "image/debug_info.h"
@@ -23,11 +23,17 @@ enum class Field { kOutside, kLength, kAddress, kType, kData, kBase };
 int LoadHexFile(const std::string& path, int start_offset, MachineState& machine,
                 ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
   ReleaseDebugInfo(debug, image);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
     reporter.Message(image_text::kFileOpenError);
     return -1;
   }
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return LoadHexText(text, start_offset, machine, image);
+}
+
+int LoadHexText(const std::string& text, int start_offset, MachineState& machine,
+                ProgramImage& image) {
   Field field = Field::kOutside;
   std::string digits;
   int record_length = 0, record_type = 0, taken = 0;
@@ -42,7 +48,8 @@ int LoadHexFile(const std::string& path, int start_offset, MachineState& machine
     }
   };
   bool end_of_file = false;
-  for (int c; !end_of_file && (c = std::fgetc(file.get())) != EOF;) {
+  for (size_t at = 0; !end_of_file && at < text.size(); ++at) {
+    const int c = static_cast<unsigned char>(text[at]);
     if (!IsHexDigit(c)) {
       field = c == ':' ? Field::kLength : Field::kOutside;
       digits.clear();

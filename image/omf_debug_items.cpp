@@ -8,7 +8,7 @@ namespace tarx {
 
 namespace {
 
-constexpr int kBeginModule = 0, kBeginProcedure = 2, kEndProcedure = 5;
+constexpr int kBeginModule = 0, kEndProcedure = 5;
 constexpr int kLocalSymbols = 0, kPublicSymbols = 1, kLineNumbers = 3;
 
 bool IsDebugItems(uint8_t type) {

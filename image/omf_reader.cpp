@@ -136,6 +136,12 @@ int LoadOmfFile(const std::string& path, MachineState& machine, ProgramImage& im
   image.CodeSize = 0;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) return -1;
+  return LoadOmfImage(bytes, path, machine, image, debug, reporter);
+}
+
+int LoadOmfImage(const std::vector<uint8_t>& bytes, const std::string& path, MachineState& machine,
+                 ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
+  image.CodeSize = 0;
   const int count = CountOmfModules(bytes);
   if (count == 0) return 0;
 

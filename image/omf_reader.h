@@ -32,6 +32,10 @@ enum OmfRecordType : uint8_t {
 int LoadOmfFile(const std::string& path, MachineState& machine, ProgramImage& image,
                 DebugInfo& debug, Reporter& reporter);
 
+// LoadOmfFile over the file's bytes already in memory; `path` places the relative source names.
+int LoadOmfImage(const std::vector<uint8_t>& bytes, const std::string& path, MachineState& machine,
+                 ProgramImage& image, DebugInfo& debug, Reporter& reporter);
+
 // The validation pass over the file's bytes: the number of modules, 0 when not an OMF file.
 int CountOmfModules(const std::vector<uint8_t>& file);
 
