@@ -154,6 +154,19 @@ TEST(BuildRunner, MissingToolIsAnError) {
   EXPECT_TRUE(f.host.loaded.empty());
 }
 
+TEST(BuildRunner, PlmSourceWithoutACompilerIsAnError) {
+  // There is no PL/M-51 compiler among the stand-ins.
+  BuildFixture f;
+  f.project.files = {f.Source("main.c"), f.Source("control.plm")};
+  EXPECT_FALSE(f.Build());
+  EXPECT_EQ(ReadLines(f.program.File("error51.txt")),
+            std::vector<std::string>{"Can't find compiler files(A51.EXE or PLM51.EXE or C51.EXE)."});
+  EXPECT_EQ(f.output.lines().back(), "Compile  - 1 error(s),0 warning(s)");
+  EXPECT_NE(ReadText(f.work.File("p.sh")).find("'PLM51' 'control.plm' 'DB' 'SB' 'OT(0)' "
+                                               "'OJ(control.obj)'"),
+            std::string::npos);
+}
+
 TEST(BuildRunner, SourceOutsideTheProjectDirectoryIsReportedWithFilePathError) {
   BuildFixture f;
   TestDir elsewhere;
