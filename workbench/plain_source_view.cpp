@@ -33,6 +33,11 @@ bool CPlainSourceView::event(QEvent* event) {
     GotoLine(static_cast<int>(static_cast<UserMessage*>(event)->wParam));
     return true;
   }
+  if (static_cast<int>(event->type()) == UM_RUN) {  // the PC line (1-based) or -1
+    const long long line = static_cast<UserMessage*>(event)->wParam;
+    if (line > 0) GotoLine(static_cast<int>(line));
+    return true;
+  }
   if (event->type() == QEvent::FocusIn) ShowLineColumn();
   return QPlainTextEdit::event(event);
 }

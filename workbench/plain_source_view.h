@@ -23,6 +23,7 @@ class CPlainSourceView : public QPlainTextEdit, public SourceView {
   std::array<int, 5> PlacementExtras() const override;
   void ApplyPlacementExtras(const std::array<int, 5>& extras) override;
   int CurrentLine() const;  // 1-based
+  int CaretLine() const override { return CurrentLine() - 1; }
 
  protected:
   bool event(QEvent* event) override;

@@ -25,6 +25,8 @@ class SourceView {
   virtual void ApplyPlacementExtras(const std::array<int, 5>& extras) = 0;
   // Saves when modified; false if the user cancelled or saving failed.
   virtual bool SaveIfModified() { return true; }
+  // The caret's line, 0-based; -1 when there is none.
+  virtual int CaretLine() const { return -1; }
   // The Environment dialog's tab size.
   virtual void SetTabSize(int columns) { (void)columns; }
 };

@@ -12,6 +12,7 @@
 #include "workbench/file_dialogs.h"
 #include "workbench/main_frame.h"
 #include "workbench/message_box_reporter.h"
+#include "workbench/run_wiring.h"
 
 namespace tarx {
 
@@ -115,6 +116,7 @@ bool CWorkbenchApp::InitInstance() {
   start_log.push_back("detect emulator");
 
   main_frame_ = std::make_unique<CMainFrame>(*this);
+  run_wiring_ = std::make_unique<WorkbenchRunWiring>(*this, *main_frame_);
   debug.on_modules_changed = [this] {
     if (main_frame_) main_frame_->RebindEditors();
   };
@@ -140,6 +142,7 @@ bool CWorkbenchApp::InitInstance() {
 }
 
 int CWorkbenchApp::ExitInstance() {
+  run_wiring_.reset();
   main_frame_.reset();
   // The debug tables go before the buffers their release hooks may still touch.
   debug.on_modules_changed = nullptr;

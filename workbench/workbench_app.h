@@ -29,6 +29,7 @@ namespace tarx {
 class CMainFrame;
 class DialogLibrary;
 class FileDialogs;
+class WorkbenchRunWiring;
 
 // The dialog library's exports the workbench binds; the start fails when one is missing.
 inline constexpr std::array<int32_t, 6> kWorkbenchOrdinals = {2, 7, 9, 10, 11, 12};
@@ -78,6 +79,7 @@ class CWorkbenchApp {
   FileDialogs& file_dialogs() { return *file_dialogs_; }
   AppProfile& profile() { return *profile_; }
   CMainFrame* main_frame() const { return main_frame_.get(); }
+  WorkbenchRunWiring* run_wiring() const { return run_wiring_.get(); }
   std::string program_dir() const { return program_directory->path(); }
 
   // Run control's Stop and the other core commands, as the run-control component provides them
@@ -106,6 +108,7 @@ class CWorkbenchApp {
   FileDialogs* file_dialogs_ = nullptr;
   std::unique_ptr<AppProfile> profile_;
   std::unique_ptr<CMainFrame> main_frame_;
+  std::unique_ptr<WorkbenchRunWiring> run_wiring_;
 };
 
 }  // namespace tarx

@@ -231,6 +231,29 @@ class WorkbenchTest : public QObject {
     QCOMPARE(bench.dialogs.titles.back(), QStringLiteral("Load as..."));
   }
 
+  // The run cycle through the window messages: F7 posts UM_RUN, the worker ends with UM_RUN_END,
+  // the stop brings the module's source forward and the indicator back to Ready.
+  void traceIntoShowsTheSource() {
+    if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    bench.dialogs.answers = {TARX_FIXTURES_DIR "/keil-c-stopwatch/Objects/project"};
+    WhenModal([](QWidget* dialog) { Press(dialog, QDialogButtonBox::Ok); }, "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    QVERIFY(frame.Execute(cmd::kGo));  // runs until it is halted
+    QTRY_VERIFY(bench.app->run.RunState.load() != -1);
+    frame.UpdateCommands();
+    QVERIFY(frame.action(cmd::kHalt)->isEnabled());
+    QVERIFY(!frame.action(cmd::kLoadAs)->isEnabled());
+    QVERIFY(frame.Execute(cmd::kHalt));
+    QTRY_COMPARE(bench.app->run.RunState.load(), -1);
+    QVERIFY(bench.app->run.TargetStarted.load() != 0);
+    QTRY_VERIFY(frame.ActiveSourceView() != nullptr);
+    QVERIFY(frame.Execute(cmd::kStop));
+    QCOMPARE(bench.app->run.TargetStarted.load(), 0);
+  }
+
   void failedBuildShowsItsErrors() {
     TestWorkbench bench;
     QVERIFY(bench.Start());

@@ -1,0 +1,153 @@
+#include "workbench/run_wiring.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QTimer>
+
+#include "image/disassembly_listing.h"
+#include "project/path_names.h"
+#include "workbench/child_frame.h"
+#include "workbench/command_ids.h"
+#include "workbench/custom_messages.h"
+#include "workbench/document_templates.h"
+#include "workbench/main_frame.h"
+#include "workbench/source_view.h"
+#include "workbench/workbench_app.h"
+
+namespace tarx {
+
+WorkbenchRunWiring::WorkbenchRunWiring(CWorkbenchApp& app, CMainFrame& frame)
+    : app_(app), frame_(frame), queries_(app.debug),
+      breakpoints_(*app.breakpoints, app.run, app.reporter()) {
+  control_ = std::make_unique<RunControl>(*app.machine, app.run, *app.breakpoints, queries_, *this,
+                                          *this, app.reporter());
+  InstallHooks();
+}
+
+WorkbenchRunWiring::~WorkbenchRunWiring() {
+  control_->Stop();
+  app_.stop_target = nullptr;
+  app_.core_commands.clear();
+  app_.frame_messages.clear();
+  app_.generate_listings = nullptr;
+  app_.debug.on_release_breakpoints = nullptr;
+}
+
+void WorkbenchRunWiring::InstallHooks() {
+  RunControl& control = *control_;
+  app_.stop_target = [&control] { control.Stop(); };
+  const std::pair<int, RunCommand> runs[] = {
+      {cmd::kGo, RunCommand::kGo},
+      {cmd::kRun, RunCommand::kRun},
+      {cmd::kTraceInto, RunCommand::kTraceInto},
+      {cmd::kTraceContinually, RunCommand::kTraceIntoContinually},
+      {cmd::kStepOver, RunCommand::kStepOver},
+      {cmd::kStepContinually, RunCommand::kStepOverContinually},
+      {cmd::kRunToCursor, RunCommand::kRunToCursor},
+      {cmd::kGoOverReturn, RunCommand::kGoOverReturn}};
+  for (const auto& [id, command] : runs)
+    app_.core_commands[id] = [&control, command = command] { control.Command(command); };
+  app_.core_commands[cmd::kHalt] = [&control] { control.Halt(); };
+  app_.core_commands[cmd::kStop] = [&control] { control.Stop(); };
+  app_.core_commands[cmd::kRemoveAllBreakpoints] = [this] {
+    breakpoints_.RemoveAll(app_.settings.emulator.removeAllProgram != 0,
+                           app_.settings.emulator.removeAllXdata != 0);
+    frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
+  };
+  app_.core_commands[cmd::kSourceAndDisassemble] = [this] { ShowListing(true); };
+  app_.core_commands[cmd::kDisassemble] = [this] { ShowListing(false); };
+  app_.frame_messages[UM_RUN] = [&control](long long) { control.OnRun(); };
+  app_.frame_messages[UM_RUN_END] = [&control](long long) { control.OnRunEnd(); };
+  app_.frame_messages[UM_REFRESH] = [&control](long long) { control.OnRefresh(); };
+  app_.generate_listings = [this] {
+    const std::string dir = app_.program_dir();
+    const bool ext_rom = app_.settings.emulator.extRomOnTarget != 0;
+    WriteDisassemblyListing(*app_.machine, app_.image, ext_rom, app_.debug, dir,
+                            app_.reporter());
+    WriteMixedListing(*app_.machine, app_.image, app_.debug, dir, app_.reporter());
+  };
+  app_.debug.on_release_breakpoints = [this] {
+    breakpoints_.RemoveOnUnload(app_.settings.emulator.removeAllProgram != 0,
+                                app_.settings.emulator.removeAllXdata != 0);
+  };
+}
+
+void WorkbenchRunWiring::PostRun(int delay_ms) {
+  CMainFrame* frame = &frame_;
+  QMetaObject::invokeMethod(
+      frame,
+      [frame, delay_ms] {
+        QTimer::singleShot(delay_ms, frame, [frame] { PostUserMessage(frame, UM_RUN); });
+      },
+      Qt::QueuedConnection);
+}
+
+void WorkbenchRunWiring::PostRunEnd() { PostUserMessage(&frame_, UM_RUN_END); }
+
+int WorkbenchRunWiring::ModuleOfPath(const std::string& path) const {
+  const std::string name = FileNameOf(path);
+  if (EqualsIgnoringCase(name, kDisassemblyListingFile)) return -2;
+  if (EqualsIgnoringCase(name, kMixedListingFile)) return -3;
+  return ModuleOfSourceFile(app_.debug, path);
+}
+
+ActiveViewKind WorkbenchRunWiring::ActiveView() const {
+  SourceView* view = frame_.ActiveSourceView();
+  if (!view) return ActiveViewKind::kNone;
+  switch (ModuleOfPath(view->FilePath().toLocal8Bit().toStdString())) {
+    case -2: return ActiveViewKind::kDisassembly;
+    case -3: return ActiveViewKind::kMixed;
+    default: return ActiveViewKind::kSource;
+  }
+}
+
+std::string WorkbenchRunWiring::ActiveDocumentPath() const {
+  SourceView* view = frame_.ActiveSourceView();
+  return view ? view->FilePath().toLocal8Bit().toStdString() : std::string();
+}
+
+int WorkbenchRunWiring::ActiveViewModule() const {
+  const std::string path = ActiveDocumentPath();
+  return path.empty() ? -1 : ModuleOfPath(path);
+}
+
+int WorkbenchRunWiring::ActiveCaretLine() const {
+  SourceView* view = frame_.ActiveSourceView();
+  return view ? view->CaretLine() : -1;
+}
+
+void WorkbenchRunWiring::ShowPcLines(bool stopped) {
+  for (QMdiSubWindow* window : frame_.mdiArea()->subWindowList()) {
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    SourceView* view = child ? child->sourceView() : nullptr;
+    if (!view) continue;
+    int line = -1;
+    if (stopped) {
+      const int module = ModuleOfPath(view->FilePath().toLocal8Bit().toStdString());
+      if (module != -1) line = LineOfAddress(app_.debug, app_.machine->TargetPC, module, false);
+    }
+    PostUserMessage(view->widget(), UM_RUN, line);
+  }
+}
+
+bool WorkbenchRunWiring::ShowModuleSource(int module) {
+  const std::string path = queries_.ModuleSourcePath(module);
+  return !path.empty() && frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str())) != nullptr;
+}
+
+void WorkbenchRunWiring::ShowListing(bool mixed) {
+  const std::string path =
+      app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile);
+  if (SourceView* view = frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str())))
+    SendUserMessage(view->widget(), UM_RELOAD);
+}
+
+void WorkbenchRunWiring::UpdateState() { frame_.SendToDescendants(UM_UPDATE_STATE); }
+
+void WorkbenchRunWiring::ResetVariableViews() {
+  if (CChildFrame* variables = frame_.FindWindowKind(kVariableWindow))
+    SendUserMessage(variables->widget(), UM_UPDATE_STATE, 1);
+}
+
+}  // namespace tarx

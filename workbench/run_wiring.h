@@ -1,0 +1,56 @@
+// Run control inside the workbench: the main frame delivers UM_RUN, UM_RUN_END and UM_REFRESH to
+// it, it asks the views through RunViews, and the Run menu's commands, Stop and the breakpoint
+// commands reach it through the application's command hooks. Listings are regenerated through
+// the same wiring after every load.
+#pragma once
+
+#include <memory>
+
+#include "image/debug_queries_adapter.h"
+#include "target/breakpoints.h"
+#include "target/run_control.h"
+#include "target/run_front_end.h"
+
+namespace tarx {
+
+class CMainFrame;
+class CWorkbenchApp;
+
+class WorkbenchRunWiring : public RunMessages, public RunViews {
+ public:
+  WorkbenchRunWiring(CWorkbenchApp& app, CMainFrame& frame);
+  ~WorkbenchRunWiring() override;
+
+  RunControl& control() { return *control_; }
+  Breakpoints& breakpoints() { return breakpoints_; }
+
+  // --- RunMessages (any thread: they only queue) ---
+  void PostRun(int delay_ms) override;
+  void PostRunEnd() override;
+
+  // --- RunViews (interface thread) ---
+  ActiveViewKind ActiveView() const override;
+  std::string ActiveDocumentPath() const override;
+  int ActiveViewModule() const override;
+  int ActiveCaretLine() const override;
+  bool UnsavedSourceDocuments() const override { return false; }
+  void SetDebuggingMode(bool on) override { debugging_ = on; }
+  void ShowPcLines(bool stopped) override;
+  bool ShowModuleSource(int module) override;
+  void ShowListing(bool mixed) override;
+  void UpdateState() override;
+  void ResetVariableViews() override;
+
+ private:
+  int ModuleOfPath(const std::string& path) const;
+  void InstallHooks();
+
+  CWorkbenchApp& app_;
+  CMainFrame& frame_;
+  DebugInfoQueries queries_;
+  Breakpoints breakpoints_;
+  std::unique_ptr<RunControl> control_;
+  bool debugging_ = false;
+};
+
+}  // namespace tarx
