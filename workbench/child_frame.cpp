@@ -5,6 +5,7 @@
 #include "workbench/app_profile.h"
 #include "workbench/main_frame.h"
 #include "workbench/source_view.h"
+#include "workbench/toolbar_icons.h"
 #include "workbench/workbench_app.h"
 
 namespace tarx {
@@ -14,6 +15,7 @@ CChildFrame::CChildFrame(CMainFrame& frame, const DocTemplateInfo& info, QWidget
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QString::fromLatin1(info.frame_class));
   setWidget(view);
+  setWindowIcon(ApplicationIcon());
   if (info.title[0] != '\0') setWindowTitle(QString::fromLatin1(info.title));
 }
 

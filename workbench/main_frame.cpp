@@ -88,6 +88,9 @@ QAction* CMainFrame::MakeAction(const CommandRow& row) {
   action->setIconVisibleInMenu(false);
   if (row.check != CheckRule::kNone) action->setCheckable(true);
   if (row.prompt) action->setStatusTip(QString::fromLatin1(row.prompt));
+  // Toolbar tips: the menu text without its key column and mnemonic.
+  QString tip = QString::fromLatin1(row.text).section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+  action->setToolTip(tip.simplified());
   const int id = row.id;
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
   actions_[row.id] = action;

@@ -10,7 +10,10 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "dialoglib/library_loader.h"
 #include "gui_test_support.h"
+#include "project/path_names.h"
+#include "workbench/dialog_library_exports.h"
 #include "project/settings_store.h"
 #include "workbench/build_view.h"
 #include "workbench/code_file_dialogs.h"
@@ -282,6 +285,41 @@ class WorkbenchTest : public QObject {
     frame.buildView()->OpenErrorAt(1);
     QVERIFY(frame.ActiveSourceView());
     Screenshot(frame, "workbench-failed-build");
+  }
+
+  // Both builds of the dialog library: the splash shows once at a time; the Chinese build's
+  // project editor speaks Chinese.
+  void dialogLibraryBuilds() {
+    std::string error;
+    const std::string english = FindDialogLibrary(ExecutableDirectory());
+    const std::string chinese = DirectoryOf(english) + "libFennixc.so";
+    // Stays loaded for the process, as the workbench keeps its library.
+    DialogLibrary* zh = DialogLibrary::Open(chinese, kWorkbenchOrdinals, error).release();
+    QVERIFY2(zh, error.c_str());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "DllSplashWnd") w->close();  // left by the workbenches before
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(zh->language(), std::string("zh_CN"));
+    auto splash = zh->Get<DllSplashWndFunction>(ordinal::DllSplashWnd);
+    splash();
+    splash();
+    int splashes = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      splashes += w->objectName() == "DllSplashWnd" && w->isVisible();
+    QCOMPARE(splashes, 1);
+    ProjectState project;
+    project.files = {"/w/a.c"};
+    QString title;
+    WhenModal([&](QWidget* editor) {
+      title = editor->windowTitle();
+      editor->findChild<QPushButton*>("IDCANCEL")->click();
+    }, "EditProject");
+    QCOMPARE(zh->Get<EditProjectFunction>(ordinal::EditProject)(&project, "/nonexistent"), 0);
+    QCOMPARE(title, QString::fromUtf8("项目编辑"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "DllSplashWnd") w->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void environmentRangesAndOptions() {
