@@ -135,6 +135,17 @@ TEST(PodSession, PodThatNeverStopsIsGivenUpAfterTheWaits) {
   EXPECT_EQ(online.s.machine->TargetPC, 0);
 }
 
+TEST(PodSession, HaltDuringGoShowsWhereThePodStopped) {
+  Session online(kBlink, true);
+  online.s.options.timeout_ms = 300;
+  // Program breakpoints switched off: Go passes 0008 and idles at 0100 until halted.
+  online.Run("emulator programBreakEnabled 0; break 0008; go; regs");
+  EXPECT_NE(online.out.str().find("halted after --timeout 300 ms\nPC=0100"), std::string::npos)
+      << online.out.str();
+  EXPECT_EQ(online.err.str(), "");
+  EXPECT_TRUE(online.pod().BreakBit(PodSpace::kCode, 0x0008));
+}
+
 TEST(PodSession, StopDuringGoResetsThePod) {
   Session online(kBlink, true);
   online.s.options.timeout_ms = 100;
