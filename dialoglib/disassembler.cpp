@@ -72,7 +72,8 @@ struct TextOut {
   // "0%02XH" or "0%04XH".
   void Hex(unsigned value, int digits) {
     Put('0');
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) Put(kHexDigits[(value >> shift) & 15]);
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+      Put(kHexDigits[(value >> shift) & 15]);
     Put('H');
   }
   void Named(const char* name, unsigned value) {
@@ -86,23 +87,62 @@ struct TextOut {
 void PutOperand(TextOut& out, Operand operand, int32_t address, uint8_t op, uint8_t b1,
                 uint8_t b2) {
   switch (operand) {
-    case Operand::kNone: break;
-    case Operand::kA: out.Put("A"); break;
-    case Operand::kAB: out.Put("AB"); break;
-    case Operand::kC: out.Put("C"); break;
-    case Operand::kDptr: out.Put("DPTR"); break;
-    case Operand::kAtDptr: out.Put("@DPTR"); break;
-    case Operand::kAtADptr: out.Put("@A+DPTR"); break;
-    case Operand::kAtAPc: out.Put("@A+PC"); break;
-    case Operand::kRn: out.Put('R'); out.Put(char('0' + (op & 7))); break;
-    case Operand::kAtRi: out.Put("@R"); out.Put(char('0' + (op & 1))); break;
-    case Operand::kDirect1: out.Named(kDirectNames[b1], b1); break;
-    case Operand::kDirect2: out.Named(kDirectNames[b2], b2); break;
-    case Operand::kBit1: out.Named(kBitNames[b1], b1); break;
-    case Operand::kNotBit1: out.Put('/'); out.Named(kBitNames[b1], b1); break;
-    case Operand::kImm1: out.Put('#'); out.Hex(b1, 2); break;
-    case Operand::kImm2: out.Put('#'); out.Hex(b2, 2); break;
-    case Operand::kImm16: out.Put('#'); out.Hex(b1 * 256u + b2, 4); break;
+    case Operand::kNone:
+      break;
+    case Operand::kA:
+      out.Put("A");
+      break;
+    case Operand::kAB:
+      out.Put("AB");
+      break;
+    case Operand::kC:
+      out.Put("C");
+      break;
+    case Operand::kDptr:
+      out.Put("DPTR");
+      break;
+    case Operand::kAtDptr:
+      out.Put("@DPTR");
+      break;
+    case Operand::kAtADptr:
+      out.Put("@A+DPTR");
+      break;
+    case Operand::kAtAPc:
+      out.Put("@A+PC");
+      break;
+    case Operand::kRn:
+      out.Put('R');
+      out.Put(char('0' + (op & 7)));
+      break;
+    case Operand::kAtRi:
+      out.Put("@R");
+      out.Put(char('0' + (op & 1)));
+      break;
+    case Operand::kDirect1:
+      out.Named(kDirectNames[b1], b1);
+      break;
+    case Operand::kDirect2:
+      out.Named(kDirectNames[b2], b2);
+      break;
+    case Operand::kBit1:
+      out.Named(kBitNames[b1], b1);
+      break;
+    case Operand::kNotBit1:
+      out.Put('/');
+      out.Named(kBitNames[b1], b1);
+      break;
+    case Operand::kImm1:
+      out.Put('#');
+      out.Hex(b1, 2);
+      break;
+    case Operand::kImm2:
+      out.Put('#');
+      out.Hex(b2, 2);
+      break;
+    case Operand::kImm16:
+      out.Put('#');
+      out.Hex(b1 * 256u + b2, 4);
+      break;
     case Operand::kAddr16:
     case Operand::kAbs11:
     case Operand::kRel1:

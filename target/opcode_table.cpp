@@ -11,16 +11,16 @@ struct Builder {
   std::array<OpcodeInfo, 256> table{};
 
   constexpr void Set(int op, int length, int cycles, F flow, const char* mnemonic, O a = O::kNone,
-           O b = O::kNone, O c = O::kNone) {
+                     O b = O::kNone, O c = O::kNone) {
     table[op] = OpcodeInfo{uint8_t(length), uint8_t(cycles), flow, mnemonic, {a, b, c}};
   }
   // Rows with @R0/@R1 (two opcodes) or R0..R7 (eight opcodes).
-  constexpr void SetRi(int op, int length, int cycles, F flow, const char* mnemonic, O a, O b = O::kNone,
-             O c = O::kNone) {
+  constexpr void SetRi(int op, int length, int cycles, F flow, const char* mnemonic, O a,
+                       O b = O::kNone, O c = O::kNone) {
     for (int i = 0; i < 2; ++i) Set(op + i, length, cycles, flow, mnemonic, a, b, c);
   }
-  constexpr void SetRn(int op, int length, int cycles, F flow, const char* mnemonic, O a, O b = O::kNone,
-             O c = O::kNone) {
+  constexpr void SetRn(int op, int length, int cycles, F flow, const char* mnemonic, O a,
+                       O b = O::kNone, O c = O::kNone) {
     for (int i = 0; i < 8; ++i) Set(op + i, length, cycles, flow, mnemonic, a, b, c);
   }
 };

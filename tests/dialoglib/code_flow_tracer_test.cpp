@@ -13,7 +13,8 @@ namespace tarx {
 namespace {
 
 // The image with its bytes at the given addresses, zero elsewhere, readable past `len`.
-std::vector<uint8_t> Image(int32_t len, std::initializer_list<std::pair<int32_t, std::vector<uint8_t>>> parts) {
+std::vector<uint8_t> Image(int32_t len,
+                           std::initializer_list<std::pair<int32_t, std::vector<uint8_t>>> parts) {
   std::vector<uint8_t> code(len + 3, 0);
   for (const auto& [address, bytes] : parts)
     for (size_t i = 0; i < bytes.size(); ++i) code[address + i] = bytes[i];
@@ -44,11 +45,14 @@ TEST(DllDisTest, MarksReachableInstructionStarts) {
       {"LJMP over filler to RET", 6, Image(6, {{0, {0x02, 0x00, 0x05, 0x00, 0x00, 0x22}}}), {0, 5}},
       {"SJMP to itself", 2, Image(2, {{0, {0x80, 0xFE}}}), {0}},
       {"AJMP to 0010H", 0x20, Image(0x20, {{0, {0x01, 0x10}}, {0x10, {0x22}}}), {0, 0x10}},
-      {"ACALL traces its target, then continues", 0x1240,
+      {"ACALL traces its target, then continues",
+       0x1240,
        Image(0x1240, {{0, {0x02, 0x12, 0x34}}, {0x1234, {0x11, 0x35, 0x22}}, {0x1035, {0x22}}}),
        {0, 0x1234, 0x1035, 0x1236}},
-      {"three-byte instruction over a marked byte is not marked", 5,
-       Image(5, {{0, {0x40, 0x01, 0x02, 0x22, 0x00}}}), {0, 3}},
+      {"three-byte instruction over a marked byte is not marked",
+       5,
+       Image(5, {{0, {0x40, 0x01, 0x02, 0x22, 0x00}}}),
+       {0, 3}},
       {"branch target below 0 is not traced", 3, Image(3, {{0, {0x40, 0x80, 0x22}}}), {0, 2}},
       {"target at or past len is not traced", 4, Image(4, {{0, {0x12, 0x00, 0x04, 0x22}}}), {0, 3}},
       {"JMP @A+DPTR ends the path", 3, Image(3, {{0, {0x73, 0x00, 0x00}}}), {0}},
@@ -66,17 +70,22 @@ void TraceFrom(int32_t s, std::vector<uint8_t>& mark, const std::vector<uint8_t>
     const uint8_t op = code[i];
     const OpcodeInfo& info = OpcodeOf(op);
     const int n = info.length;
-    if ((n == 2 && mark[i + 1] != 0) || (n == 3 && (mark[i + 1] != 0 || mark[i + 2] != 0)))
-      return;
+    if ((n == 2 && mark[i + 1] != 0) || (n == 3 && (mark[i + 1] != 0 || mark[i + 2] != 0))) return;
     mark[i] = 1;
     const int32_t t = FlowTarget(i, op, code[i + 1], code[i + 2]);
     switch (info.flow) {
       case FlowClass::kConditionalBranch:
-      case FlowClass::kCall: TraceFrom(t, mark, code, len); break;
-      case FlowClass::kJump: TraceFrom(t, mark, code, len); return;
+      case FlowClass::kCall:
+        TraceFrom(t, mark, code, len);
+        break;
+      case FlowClass::kJump:
+        TraceFrom(t, mark, code, len);
+        return;
       case FlowClass::kReturn:
-      case FlowClass::kComputedJump: return;
-      case FlowClass::kPlain: break;
+      case FlowClass::kComputedJump:
+        return;
+      case FlowClass::kPlain:
+        break;
     }
     i += n;
     if (i >= len || mark[i] != 0) return;

@@ -1,10 +1,11 @@
 // DllDisAssemble51Code: the texts, the padding, the four exceptions and the name tables.
+#include "dialoglib/disassembler.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "dialoglib/disassembler.h"
 #include "dialoglib/fennix_exports.h"
 #include "target/opcode_table.h"
 
@@ -19,7 +20,8 @@ struct Case {
 };
 
 // Runs the export on `bytes` placed at `address` in a code image readable past 64 KB.
-std::string Disassemble(int32_t address, const std::vector<uint8_t>& bytes, int32_t* next = nullptr) {
+std::string Disassemble(int32_t address, const std::vector<uint8_t>& bytes,
+                        int32_t* next = nullptr) {
   std::vector<uint8_t> code(0x10003, 0);
   std::memcpy(code.data() + address, bytes.data(), bytes.size());
   char text[kDisassemblyTextSize];
@@ -41,9 +43,9 @@ TEST(DllDisAssemble51Code, ProducesTheListingTexts) {
       {0x0000, {0xC0, 0xE0}, "PUSH   ACC", 2},
       {0x0000, {0xE5, 0xC8}, "MOV    A,0C8H", 2},  // 8052 registers have no names
       {0x0000, {0x80, 0xFE}, "SJMP   00000H", 2},
-      {0x0000, {0x40, 0x80}, "JC     0FF82H", 2},   // wraps below 0
-      {0xFFF0, {0x80, 0x7F}, "SJMP   00071H", 2},   // wraps above FFFFH
-      {0x07FE, {0x01, 0x00}, "AJMP   00800H", 2},   // the page of the next instruction
+      {0x0000, {0x40, 0x80}, "JC     0FF82H", 2},  // wraps below 0
+      {0xFFF0, {0x80, 0x7F}, "SJMP   00071H", 2},  // wraps above FFFFH
+      {0x07FE, {0x01, 0x00}, "AJMP   00800H", 2},  // the page of the next instruction
       {0x1234, {0x01, 0x35}, "AJMP   01035H", 2},
       {0x1234, {0x81, 0x35}, "AJMP   01435H", 2},
       {0x1234, {0x11, 0x35}, "ACALL  01035H", 2},
@@ -68,8 +70,8 @@ TEST(DllDisAssemble51Code, ProducesTheListingTexts) {
       {0x0000, {0x84}, "DIV    AB", 1},
       {0x0000, {0xA3}, "INC    DPTR", 1},
       {0x0000, {0xD2, 0xAF}, "SETB   EA", 2},
-      {0x0000, {0xC2, 0xAD}, "CLR    0ADH", 2},   // unnamed IE bit
-      {0x0000, {0xB2, 0xF3}, "CPL    0F3H", 2},   // B bits have no names
+      {0x0000, {0xC2, 0xAD}, "CLR    0ADH", 2},  // unnamed IE bit
+      {0x0000, {0xB2, 0xF3}, "CPL    0F3H", 2},  // B bits have no names
       {0x0000, {0xF5, 0x99}, "MOV    SBUF,A", 2},
       {0x0000, {0xA8, 0x7F}, "MOV    R0,07FH", 2},
       {0x0000, {0x12, 0x00, 0x00}, "LCALL  00000H", 3},

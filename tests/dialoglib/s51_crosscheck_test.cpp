@@ -2,7 +2,6 @@
 // operands must agree once both number formats are reduced to plain values; where both name a
 // register, the names must agree too. Skipped when s51 is not installed.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +33,7 @@ std::string Value(unsigned value) { return "$" + Hex(value); }
 
 struct S51Line {
   int length = 0;
-  std::string text;  // mnemonic and operands, numbers reduced
+  std::string text;                // mnemonic and operands, numbers reduced
   std::vector<std::string> names;  // register names s51 printed, e.g. "TL1", "PSW.1"
 };
 
@@ -80,7 +79,8 @@ std::map<int, S51Line> ParseS51(const std::string& output) {
     const size_t blank = text.find(' ');
     if (blank != std::string::npos) {
       const size_t operands = text.find_first_not_of(' ', blank);
-      text = text.substr(0, blank) + (operands == std::string::npos ? "" : " " + text.substr(operands));
+      text = text.substr(0, blank) +
+             (operands == std::string::npos ? "" : " " + text.substr(operands));
     }
     line.text = text;
     lines[std::stoi(m[1].str(), nullptr, 16)] = line;
@@ -125,7 +125,8 @@ std::string Reduce(const std::string& text, std::vector<std::string>& names) {
     if (!first) out += ",";
     first = false;
     std::smatch m;
-    const std::string prefix = !token.empty() && (token[0] == '/' || token[0] == '#') ? token.substr(0, 1) : "";
+    const std::string prefix =
+        !token.empty() && (token[0] == '/' || token[0] == '#') ? token.substr(0, 1) : "";
     const std::string bare = token.substr(prefix.size());
     if (std::regex_match(token, m, number_re)) {
       out += m[1].str() + Value(std::stoul(m[2].str(), nullptr, 16));
@@ -209,7 +210,8 @@ TEST(DisassemblerCrossCheck, AgreesWithS51OnEveryOpcode) {
     std::ofstream(dir / "image.hex") << IntelHex({image.begin(), image.begin() + 0x10000});
     std::ofstream commands(dir / "commands.txt");
     commands << "load \"" << (dir / "image.hex").string() << "\"\n";
-    for (const Placed& p : placed) commands << "dc 0x" << Hex(p.address) << " 0x" << Hex(p.address) << "\n";
+    for (const Placed& p : placed)
+      commands << "dc 0x" << Hex(p.address) << " 0x" << Hex(p.address) << "\n";
     commands << "quit\n";
   }
   const std::string command = "'" + s51 + "' -b -t 8051 -C '" + (dir / "commands.txt").string() +

@@ -1,4 +1,6 @@
 // "disassam.txt" and "mixdisas.txt": layout, realignment, the maps and the interleaved sources.
+#include "image/disassembly_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "image/code_image.h"
 #include "image/debug_info.h"
-#include "image/disassembly_listing.h"
 #include "target/machine_state.h"
 #include "target/reporter.h"
 #include "tests/image/temp_dir.h"
@@ -88,22 +89,23 @@ TEST(DisassemblyListing, LengthRulesAndFailures) {
   Listing l;
   l.debug.DisassemblyMap = {{0x42, 7}};
   // Nothing loaded: no file, the map stays.
-  EXPECT_FALSE(WriteDisassemblyListing(*l.machine, l.image, false, l.debug, l.dir.path(),
-                                       l.reporter));
+  EXPECT_FALSE(
+      WriteDisassemblyListing(*l.machine, l.image, false, l.debug, l.dir.path(), l.reporter));
   EXPECT_FALSE(std::filesystem::exists(l.dir / kDisassemblyListingFile));
   EXPECT_EQ(l.debug.DisassemblyMap.size(), 1u);
 
   // The file cannot be created: "File open error.", the map stays.
   l.image.CodeSize = 4;
-  EXPECT_FALSE(WriteDisassemblyListing(*l.machine, l.image, false, l.debug,
-                                       l.dir / "missing-dir", l.reporter));
+  EXPECT_FALSE(WriteDisassemblyListing(*l.machine, l.image, false, l.debug, l.dir / "missing-dir",
+                                       l.reporter));
   EXPECT_EQ(l.reporter.messages, std::vector<std::string>{"File open error."});
   EXPECT_EQ(l.debug.DisassemblyMap[0].line, 7);
 
   // With the target's ROM the disassembly covers it; the mixed listing does not.
   l.image.TargetRomLast = 7;
-  EXPECT_EQ(l.Disassembly(false), " 0000  00      NOP\n 0001  00      NOP\n"
-                                  " 0002  00      NOP\n 0003  00      NOP\n");
+  EXPECT_EQ(l.Disassembly(false),
+            " 0000  00      NOP\n 0001  00      NOP\n"
+            " 0002  00      NOP\n 0003  00      NOP\n");
   EXPECT_EQ(l.debug.DisassemblyMap.size(), 4u);
   l.Disassembly(true);
   EXPECT_EQ(l.debug.DisassemblyMap.size(), 8u);
@@ -137,7 +139,8 @@ DebugModule Module(const std::string& source, std::vector<int32_t> lines,
 TEST(MixedListing, CopiesEachSourceLineOnceBeforeItsFirstInstruction) {
   Listing l;
   // CR LF line ends, GBK bytes in a comment, no line end on the last line.
-  const std::string a = l.dir.Write("a.c", "a1\r\na2 /* \xC4\xE3\xBA\xC3 */\r\na3\r\na4\r\na5\r\na6");
+  const std::string a =
+      l.dir.Write("a.c", "a1\r\na2 /* \xC4\xE3\xBA\xC3 */\r\na3\r\na4\r\na5\r\na6");
   l.dir.Write("b.c", "b1\nb2\n");
   l.Put(0x0000, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22});
   l.image.CodeSize = 8;
@@ -176,8 +179,9 @@ TEST(MixedListing, LongSourceLinesAreReadInPiecesOf998) {
   const std::string src = l.dir.Write("long.c", long_line + "\nnext\n");
   l.image.CodeSize = 2;
   l.debug.ModuleTable.push_back(Module(src, {2, 3}, {0, 1}, 0, 1));
-  EXPECT_EQ(l.Mixed(), ";" + long_line.substr(0, 998) + "\n;xx\n 0000  00      NOP\n;next\n"
-                       " 0001  00      NOP\n");
+  EXPECT_EQ(l.Mixed(), ";" + long_line.substr(0, 998) +
+                           "\n;xx\n 0000  00      NOP\n;next\n"
+                           " 0001  00      NOP\n");
 }
 
 }  // namespace
