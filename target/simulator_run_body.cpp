@@ -66,13 +66,18 @@ void RunControl::SimulatorBody() {
     // "continue" until a marked address is reached.
     const bool through_calls = single_step && state == kStepOver && module_ >= 0 &&
                                procedure_ >= 0 && shown_as_source_;
-    while (target_running()) {
-      simulator_.ExecuteInstruction();
-      const int at = m_.TargetPC;
-      if (map_.ProgramBreakAt(at)) break;
-      if (single_step && !(through_calls && !InProcedure(at) &&
-                           !(map_[at] & BreakpointMap::kTemporaryMark)))
-        break;
+    if (!single_step) {
+      // Go, Run to Cursor and the call part of a step: the fused loop stops on the same
+      // program-breakpoint bit (temporary marks carry it too), on Stop and on Halt.
+      if (target_running()) simulator_.Go(map_);
+    } else {
+      while (target_running()) {
+        simulator_.ExecuteInstruction();
+        const int at = m_.TargetPC;
+        if (map_.ProgramBreakAt(at)) break;
+        if (!(through_calls && !InProcedure(at) && !(map_[at] & BreakpointMap::kTemporaryMark)))
+          break;
+      }
     }
 
     const int pc = m_.TargetPC;

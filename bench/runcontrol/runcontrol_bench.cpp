@@ -51,6 +51,26 @@ void BM_BareSimulator(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSimulator)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The simulator's own fused Go loop on the same map, without run control around it.
+void BM_BareSimulatorGo(benchmark::State& state) {
+  RunRig rig;
+  LoadLoops(rig, 100);
+  for (int i = 0; i < 10; ++i) rig.map[0x4000 + 0x100 * i] = BreakpointMap::kProgramBreak;
+  rig.map[kLoopEnd] = BreakpointMap::kProgramBreak;
+  rig.run.TargetStarted = 1;
+  Simulator sim(*rig.machine, rig.run);
+  int64_t executed = 0;
+  for (auto _ : state) {
+    CpuTimer timer(state);
+    rig.machine->TargetPC = 0;
+    sim.Go(rig.map);
+    if (rig.pc() != kLoopEnd) state.SkipWithError("Go did not stop at the end");
+    executed += LoopInstructions(100);
+  }
+  state.counters["instr/s"] = benchmark::Counter(double(executed), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareSimulatorGo)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_GoWithTenBreakpoints(benchmark::State& state) {
   RunRig rig;
   LoadLoops(rig, 100);
