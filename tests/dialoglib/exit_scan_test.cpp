@@ -95,5 +95,13 @@ TEST(TestModalforC, ExaminesTheFirstInstructionAlwaysAndTheLastMayReachPastEnd) 
   EXPECT_EQ(t.map[0x504], 0x00);  // beyond the LCALL: not examined
 }
 
+TEST(TestModalforC, NeverWritesOutsideTheMap) {
+  // SJMP at FFF0H with offset 7FH: the unreduced target 10071H lies inside a too-wide lo..hi.
+  Scan s;
+  s.Put(0xFFF0, {0x80, 0x7F});
+  EXPECT_EQ(s.Run(0, 0x20000, 0xFFF0, 0xFFF0), 0);
+  EXPECT_EQ(s.Flagged(), 0);
+}
+
 }  // namespace
 }  // namespace tarx
