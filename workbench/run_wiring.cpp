@@ -7,6 +7,7 @@
 
 #include "image/disassembly_listing.h"
 #include "project/path_names.h"
+#include "target/pod_station.h"
 #include "workbench/child_frame.h"
 #include "workbench/command_ids.h"
 #include "workbench/custom_messages.h"
@@ -22,6 +23,16 @@ WorkbenchRunWiring::WorkbenchRunWiring(CWorkbenchApp& app, CMainFrame& frame)
       breakpoints_(*app.breakpoints, app.run, app.reporter()) {
   control_ = std::make_unique<RunControl>(*app.machine, app.run, *app.breakpoints, queries_, *this,
                                           *this, app.reporter());
+  if (app.pod_station) {
+    PodProtocol& pod = app.pod_station->protocol();
+    control_->set_pod(&pod);
+    control_->set_pod_body(&app.pod_station->run_loop());
+    breakpoints_.set_pod(&pod);
+    app.download_code = [&app, &pod] {
+      return pod.DownloadCode(app.image.CodeSize, [](int) {});
+    };
+    app.upload_target_rom = [&app, &pod] { pod.UploadTargetRom(app.image.TargetRomLast); };
+  }
   InstallHooks();
 }
 
@@ -32,6 +43,8 @@ WorkbenchRunWiring::~WorkbenchRunWiring() {
   app_.frame_messages.clear();
   app_.generate_listings = nullptr;
   app_.debug.on_release_breakpoints = nullptr;
+  app_.download_code = nullptr;
+  app_.upload_target_rom = nullptr;
 }
 
 void WorkbenchRunWiring::InstallHooks() {

@@ -7,6 +7,7 @@
 
 #include "dialoglib/library_loader.h"
 #include "project/settings_store.h"
+#include "target/pod_station.h"
 #include "workbench/custom_messages.h"
 #include "workbench/dialog_library_exports.h"
 #include "workbench/file_dialogs.h"
@@ -111,8 +112,13 @@ bool CWorkbenchApp::InitInstance() {
   start_log.push_back("allocate");
 
   run.TargetStarted.store(0);
-  // The port link and pod detection set OnlineMode when a pod answers.
-  if (detect_emulator) run.OnlineMode.store(detect_emulator() ? 1 : 0);
+  if (options_.open_port_link) {
+    pod_station = std::make_unique<PodStation>(
+        PortChoice::kAuto,
+        PodContext{*machine, run, settings.emulator, cpu_params, *breakpoints, *reporter_},
+        library->TestModalforC());
+    pod_station->protocol().DetectEmulator();  // sets OnlineMode when a pod answers
+  }
   start_log.push_back("detect emulator");
 
   main_frame_ = std::make_unique<CMainFrame>(*this);
@@ -148,13 +154,14 @@ int CWorkbenchApp::ExitInstance() {
   debug.on_modules_changed = nullptr;
   ReleaseDebugInfo(debug, image);
   exit_log.push_back("ReleaseDebugInfo");
+  // The pod objects point into the machine state: the link closes before the buffers go.
+  pod_station.reset();
+  exit_log.push_back("close port link");
   machine.reset();
   breakpoints.reset();
   exit_log.push_back("free buffers");
   SaveSettings(program_directory->path(), settings, windows, project, *reporter_);
   exit_log.push_back("save settings");
-  if (close_port_link) close_port_link();
-  exit_log.push_back("close port link");
   return 0;
 }
 

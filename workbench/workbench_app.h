@@ -30,6 +30,7 @@ class CMainFrame;
 class DialogLibrary;
 class FileDialogs;
 class WorkbenchRunWiring;
+class PodStation;
 
 // The dialog library's exports the workbench binds; the start fails when one is missing.
 inline constexpr std::array<int32_t, 6> kWorkbenchOrdinals = {2, 7, 9, 10, 11, 12};
@@ -45,6 +46,9 @@ struct WorkbenchOptions {
   Reporter* reporter = nullptr;
   // File dialogs; null: the standard ones.
   FileDialogs* file_dialogs = nullptr;
+  // The printer-port back end for the pod (automatic choice); false leaves the workbench on the
+  // simulator without looking for a pod (tests).
+  bool open_port_link = true;
 };
 
 class CWorkbenchApp {
@@ -74,6 +78,8 @@ class CWorkbenchApp {
   DebugInfo debug;
   // Loaded once and kept until the process ends (its windows may outlive this object).
   DialogLibrary* library = nullptr;
+  // The port link, pod protocol and pod run loop; null when no port link was opened.
+  std::unique_ptr<PodStation> pod_station;
 
   Reporter& reporter() { return *reporter_; }
   FileDialogs& file_dialogs() { return *file_dialogs_; }
@@ -86,9 +92,6 @@ class CWorkbenchApp {
   // (unset while none is attached: Stop then has nothing to end).
   std::function<void()> stop_target;
   std::map<int, std::function<void()>> core_commands;
-  // The port link: pod detection at start (true when a pod answered) and closing at exit.
-  std::function<bool()> detect_emulator;
-  std::function<void()> close_port_link;
   // Listing generation and the pod download, as their components provide them.
   std::function<void()> generate_listings;
   std::function<bool()> download_code;

@@ -81,6 +81,7 @@ struct TestWorkbench {
     options.profile_path = profile_path();
     options.reporter = &reporter;
     options.file_dialogs = &dialogs;
+    options.open_port_link = false;  // no printer port here: the simulator
     app = std::make_unique<CWorkbenchApp>(options);
     return app->InitInstance();
   }

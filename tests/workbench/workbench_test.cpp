@@ -74,8 +74,8 @@ class WorkbenchTest : public QObject {
     CWorkbenchApp* app = bench.app.get();
     app->main_frame()->close();
     app->ExitInstance();
-    QCOMPARE(app->exit_log, (std::vector<std::string>{"ReleaseDebugInfo", "free buffers",
-                                                      "save settings", "close port link"}));
+    QCOMPARE(app->exit_log, (std::vector<std::string>{"ReleaseDebugInfo", "close port link",
+                                                      "free buffers", "save settings"}));
     QVERIFY(QFile::exists(bench.program_dir() + "/ice.ini"));
     bench.app.reset();
   }
