@@ -3,9 +3,9 @@
 # linker map, the failures that must not end the session, and save hex reloading identically.
 # Usage: cli_transcript.sh TARX_CLI FIXTURES_DIR
 cli=$1
-fixtures=$2
+[ -f "$2/keil-c-stopwatch/Objects/project" ] || { echo "real fixtures not found at $2: skipped"; exit 77; }
+fixtures=$(cd "$2" && pwd)
 omf=$fixtures/keil-c-stopwatch/Objects/project
-[ -f "$omf" ] || { echo "real fixtures not found at $fixtures: skipped"; exit 77; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
