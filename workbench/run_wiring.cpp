@@ -1,5 +1,6 @@
 #include "workbench/run_wiring.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -68,6 +69,7 @@ void WorkbenchRunWiring::InstallHooks() {
                            app_.settings.emulator.removeAllXdata != 0);
     frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
   };
+  InstallPodCommands();
   app_.core_commands[cmd::kSourceAndDisassemble] = [this] { ShowListing(true); };
   app_.core_commands[cmd::kDisassemble] = [this] { ShowListing(false); };
   app_.frame_messages[UM_RUN] = [&control](long long) { control.OnRun(); };
@@ -161,6 +163,34 @@ void WorkbenchRunWiring::UpdateState() { frame_.SendToDescendants(UM_UPDATE_STAT
 void WorkbenchRunWiring::ResetVariableViews() {
   if (CChildFrame* variables = frame_.FindWindowKind(kVariableWindow))
     SendUserMessage(variables->widget(), UM_UPDATE_STATE, 1);
+}
+
+// Work Online, Refresh XData and Download CODE: the pod commands of the main frame.
+void WorkbenchRunWiring::InstallPodCommands() {
+  app_.core_commands[cmd::kWorkOnline] = [this] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Without an open link no pod can answer: detection then leaves the simulator in charge.
+    if (app_.pod_station) app_.pod_station->protocol().DetectEmulator();
+    frame_.ReleaseDebugInfo();
+    QApplication::restoreOverrideCursor();
+    frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
+    if (!app_.run.OnlineMode.load()) app_.reporter().Message(pod_text::kNoEmulatorConnected);
+  };
+  if (!app_.pod_station) return;
+  PodProtocol& pod = app_.pod_station->protocol();
+  app_.core_commands[cmd::kRefreshXdata] = [this, &pod] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pod.RefreshXData();
+    QApplication::restoreOverrideCursor();
+    frame_.SendToDescendants(UM_UPDATE_STATE);
+  };
+  app_.core_commands[cmd::kDownloadCode] = [this, &pod] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pod.DownloadCommand(app_.image.CodeSize, [](int) {}, [this] {
+      frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
+    });
+    QApplication::restoreOverrideCursor();
+  };
 }
 
 }  // namespace tarx

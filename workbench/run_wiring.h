@@ -44,6 +44,7 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
  private:
   int ModuleOfPath(const std::string& path) const;
   void InstallHooks();
+  void InstallPodCommands();
 
   CWorkbenchApp& app_;
   CMainFrame& frame_;

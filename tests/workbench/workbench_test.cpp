@@ -177,6 +177,29 @@ class WorkbenchTest : public QObject {
     QCOMPARE(bench.dialogs.titles.back(), QStringLiteral("Open Project"));
   }
 
+  // Work Online with no pod on the port: the program is released (Go goes grey), the
+  // simulator stays in charge and the user is told.
+  void workOnlineWithoutPod() {
+    if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    bench.dialogs.answers = {QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch/Objects/project")};
+    WhenModal([](QWidget* dialog) { Press(dialog, QDialogButtonBox::Ok); }, "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    QVERIFY(bench.app->image.CodeSize > 0);
+    bench.reporter.messages.clear();
+    QVERIFY(frame.action(cmd::kWorkOnline)->isEnabled());
+    QVERIFY(frame.Execute(cmd::kWorkOnline));
+    QCOMPARE(bench.reporter.messages, (std::vector<std::string>{"No emulator connected."}));
+    QCOMPARE(bench.app->image.CodeSize, 0);
+    QCOMPARE(bench.app->run.OnlineMode.load(), 0);
+    frame.UpdateCommands();
+    QVERIFY(!frame.action(cmd::kGo)->isEnabled());
+    QVERIFY(!frame.action(cmd::kWorkOnline)->isChecked());
+    QVERIFY(!frame.action(cmd::kRefreshXdata)->isEnabled());
+  }
+
   void loadAsInEveryType() {
     if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
     TestWorkbench bench;
