@@ -56,7 +56,7 @@ class CMainFrame : public QMainWindow, public BuildHost {
   // Runs a command as a menu pick would: nothing happens when its rule says no.
   bool Execute(int id);
 
-  // The Part 4.4 workspace-bar helpers the core and commands use.
+  // The workspace-bar helpers the core and commands use.
   void ShowProjectBar(bool show);
   void ShowBuildTab();
 
