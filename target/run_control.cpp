@@ -275,11 +275,15 @@ void RunControl::ClearWorkerHandle() {
 }
 
 void RunControl::EndWorker() {
+  run_end_pending_.store(true);
   if (!run_.RepeatMode || !run_.TargetStarted.load() || run_.HaltRequested.load())
     run_.RunState.store(kIdle);
   // The handle is cleared before UM_RUN_END goes out, so that its handler knows the pass is over.
   ClearWorkerHandle();
+  // Until UM_RUN_END is in the queue, a front end pumping messages must not take the idle
+  // state and the cleared handle for a finished run.
   messages_.PostRunEnd();
+  run_end_pending_.store(false);
 }
 
 void RunControl::AbandonWorker() {

@@ -85,7 +85,8 @@ class RunControl {
   void OnRunEnd();  // UM_RUN_END (sends UM_REFRESH itself)
   void OnRefresh(); // UM_REFRESH
 
-  bool WorkerRunning() const { return worker_active_.load(); }
+  // True while a worker pass runs or its UM_RUN_END is still on its way to the queue.
+  bool WorkerRunning() const { return worker_active_.load() || run_end_pending_.load(); }
   // Waits up to `ms` for the worker to end; true when none is running any more.
   bool WaitForWorker(int ms);
   int start_line() const { return start_line_; }
@@ -145,6 +146,7 @@ class RunControl {
 
   std::thread worker_;
   std::atomic<bool> worker_active_{false};
+  std::atomic<bool> run_end_pending_{false};
   std::mutex worker_mutex_;
   std::condition_variable worker_done_;
 };

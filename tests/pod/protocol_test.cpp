@@ -180,7 +180,9 @@ TEST(SoftPod, BreakpointMemoryTakesAndReportsBits) {
 
 TEST(SoftPod, PcReadsOneMoreThanTheNextInstruction) {
   OnlineBench bench;
-  EXPECT_EQ(bench.protocol.PodReadPC(), 1);  // after the full reset: next instruction 0000
+  // After the full reset the chip stands where its brief run from 0000 (over empty code, the
+  // chip runs concurrently) ended: the read-back is one more than that next instruction.
+  EXPECT_EQ(bench.protocol.PodReadPC(), bench.pod->ChipPC() + 1);
   EXPECT_TRUE(bench.protocol.PodSetPC(0x1234));
   EXPECT_EQ(bench.pod->ChipPC(), 0x1234);
   // MOV A,#5; INC A; SJMP $
