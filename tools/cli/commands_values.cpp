@@ -43,18 +43,27 @@ bool Idle(CliSession& s) {
   return false;
 }
 
-bool Print(CliSession& s, const std::vector<std::string>& args) {
+// The words of a command as one expression, evaluated on a stopped target. Says why when it
+// cannot be: no expression, a running target, or "EXPR: Invalid".
+bool EvaluateArguments(CliSession& s, const std::vector<std::string>& args, const char* command,
+                       std::string& text, ValueDescriptor& value) {
   if (args.empty()) {
-    *s.err << "usage: print EXPR\n";
+    *s.err << "usage: " << command << " EXPR\n";
     return false;
   }
   if (!Idle(s)) return false;
-  const std::string text = Joined(args);
-  ValueDescriptor value;
+  text = Joined(args);
   if (!Evaluate(s, text, value)) {
     *s.out << text << ": " << kInvalidText << "\n";
     return false;
   }
+  return true;
+}
+
+bool Print(CliSession& s, const std::vector<std::string>& args) {
+  std::string text;
+  ValueDescriptor value;
+  if (!EvaluateArguments(s, args, "print", text, value)) return false;
   *s.out << text << " = " << WatchValueText(Context(s), value, s.settings.hexDisplay) << "\n";
   return true;
 }
@@ -109,17 +118,9 @@ bool Set(CliSession& s, const std::vector<std::string>& args) {
 }
 
 bool Members(CliSession& s, const std::vector<std::string>& args) {
-  if (args.empty()) {
-    *s.err << "usage: members EXPR\n";
-    return false;
-  }
-  if (!Idle(s)) return false;
-  const std::string text = Joined(args);
+  std::string text;
   ValueDescriptor value;
-  if (!Evaluate(s, text, value)) {
-    *s.out << text << ": " << kInvalidText << "\n";
-    return false;
-  }
+  if (!EvaluateArguments(s, args, "members", text, value)) return false;
   const std::vector<WatchChild> children = UnfoldComposite(Context(s), text, value);
   if (children.empty()) {
     *s.err << text << ": no members\n";
