@@ -1,6 +1,7 @@
 #include "workbench/environment_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "project/default_options.h"
 #include "project/settings_store.h"
+#include "workbench/text_encoding.h"
 
 namespace tarx {
 namespace {
@@ -33,8 +35,9 @@ QLineEdit* EnvironmentDialog::AddEdit(int control, const QString& label,
   return edit;
 }
 
-EnvironmentDialog::EnvironmentDialog(Settings& settings, ProjectState& project, QWidget* parent)
-    : QDialog(parent), settings_(settings), project_(project) {
+EnvironmentDialog::EnvironmentDialog(Settings& settings, ProjectState& project, QWidget* parent,
+                                     AppProfile* profile)
+    : QDialog(parent), settings_(settings), project_(project), profile_(profile) {
   setObjectName(QStringLiteral("Environment"));
   setWindowTitle(QStringLiteral("Environment"));
   auto* layout = new QVBoxLayout(this);
@@ -66,6 +69,16 @@ EnvironmentDialog::EnvironmentDialog(Settings& settings, ProjectState& project, 
   AddEdit(kDelay, QStringLiteral("Delay in Step(Trace into) continually:"),
           std::to_string(settings.ContinualDelay));
   AddEdit(kTabSize, QStringLiteral("Tab Size:"), std::to_string(settings.tabSize));
+  if (profile_) {
+    code_page_ = new QComboBox(this);
+    code_page_->setObjectName(QStringLiteral("SourceCodePage"));
+    for (const QByteArray& codec : SourceCodePages())
+      code_page_->addItem(QString::fromLatin1(codec));
+    const QString current = QString::fromLatin1(FallbackCodec(*profile_));
+    if (code_page_->findText(current) < 0) code_page_->addItem(current);
+    code_page_->setCurrentText(current);
+    form_->addRow(QStringLiteral("Code page of non-UTF-8 sources:"), code_page_);
+  }
   clear_code_ = new QCheckBox(QStringLiteral("Clear code buffer when loading code"), this);
   clear_code_->setObjectName(QStringLiteral("c%1").arg(kClearCode));
   clear_code_->setChecked(settings.ClearCodeOnLoad != 0);
@@ -114,6 +127,7 @@ void EnvironmentDialog::accept() {
   settings_.libraryPath = WithoutTrailingSlash(Text(edits_.at(kLibraryPath)));
   settings_.ContinualDelay = delay;
   settings_.ClearCodeOnLoad = clear_code_->isChecked() ? 1 : 0;
+  if (code_page_) SetFallbackCodec(*profile_, code_page_->currentText().toLatin1());
   QDialog::accept();
 }
 

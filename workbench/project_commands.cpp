@@ -81,7 +81,7 @@ void CMainFrame::RunBuildStep2() {
 }
 
 void CMainFrame::OnEnvironment(int) {
-  EnvironmentDialog dialog(app_.settings, app_.project, this);
+  EnvironmentDialog dialog(app_.settings, app_.project, this, &app_.profile());
   if (dialog.exec() != QDialog::Accepted) return;
   app_.image.ClearCodeOnLoad = app_.settings.ClearCodeOnLoad != 0;
   app_.run.ContinualDelay = app_.settings.ContinualDelay;
