@@ -70,7 +70,10 @@ void CChildFrame::showEvent(QShowEvent* event) {
 void CChildFrame::closeEvent(QCloseEvent* event) {
   CWorkbenchApp& app = frame_.app();
   if (SourceView* source = sourceView()) {
-    source->SaveIfModified();  // the window closes whatever the answer
+    if (!source->QueryClose(true)) {
+      event->ignore();
+      return;
+    }
     if (!source->FilePath().isEmpty())
       app.AddWindowToRestoreList(source->FilePath().toStdString(),
                                  FormatPlacement15(Placement()));

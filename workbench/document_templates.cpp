@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "workbench/plain_source_view.h"
+#include "workbench/edit_view.h"
 
 namespace tarx {
 
@@ -37,7 +37,7 @@ const StateViewFactory* StateViewFactoryOf(int window_kind) {
 namespace {
 SourceViewFactory& SourceFactory() {
   static SourceViewFactory factory = [](CMainFrame& frame, const QString& path) -> SourceView* {
-    return new CPlainSourceView(frame, path);
+    return new CMyEditView(frame, path);
   };
   return factory;
 }

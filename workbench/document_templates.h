@@ -46,8 +46,8 @@ using StateViewFactory = std::function<QWidget*(CMainFrame& frame)>;
 void RegisterStateView(int window_kind, StateViewFactory factory);
 const StateViewFactory* StateViewFactoryOf(int window_kind);
 
-// Creates the view of a source document (template 1) for a path ("" for an untitled one). The
-// editor registers itself; until one does, sources open in a read-only text view.
+// Creates the view of a source document (template 1) for a path ("" for an untitled one): the
+// source editor unless another factory is registered.
 class SourceView;
 using SourceViewFactory = std::function<SourceView*(CMainFrame& frame, const QString& path)>;
 void RegisterSourceView(SourceViewFactory factory);

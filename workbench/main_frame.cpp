@@ -291,6 +291,10 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!QuerySourceWindows(true)) {
+    event->ignore();
+    return;
+  }
   closing_ = true;
   left_bar_->hide();
   bottom_bar_->hide();

@@ -67,6 +67,9 @@ class CMainFrame : public QMainWindow, public BuildHost {
   // null when the file cannot be found.
   SourceView* OpenSourceFile(const QString& path);
   SourceView* NewSourceDocument();
+  // Asks about every modified source document (save, drop, or with `can_cancel` keep it open);
+  // false when the user cancelled.
+  bool QuerySourceWindows(bool can_cancel);
   // The window command: activates the window of that kind or opens it; null when that kind of
   // window has no view yet.
   CChildFrame* OpenWindowKind(int window_kind);

@@ -62,7 +62,7 @@ SourceView* CMainFrame::OpenSourceFile(const QString& path) {
   }
   SourceView* view = SourceViewFactoryOf()(*this, real_path);
   auto* child = new CChildFrame(*this, kDocTemplates[0], view->widget());
-  child->setWindowTitle(QFileInfo(real_path).fileName());
+  child->setWindowTitle(view->widget()->windowTitle());
   AddChild(child);
   if (auto text = app_.windows.FindPlacement(real_path.toLocal8Bit().toStdString()))
     if (auto placement = ParsePlacement15(*text)) {
@@ -75,7 +75,7 @@ SourceView* CMainFrame::OpenSourceFile(const QString& path) {
 SourceView* CMainFrame::NewSourceDocument() {
   SourceView* view = SourceViewFactoryOf()(*this, QString());
   auto* child = new CChildFrame(*this, kDocTemplates[0], view->widget());
-  child->setWindowTitle(QStringLiteral("Untitled"));
+  child->setWindowTitle(view->widget()->windowTitle());
   AddChild(child);
   return view;
 }
@@ -108,7 +108,21 @@ void CMainFrame::SendToDescendants(int message, long long wparam) {
     SendUserMessage(bottom_bar_->tabs()->widget(i), message, wparam);
 }
 
+bool CMainFrame::QuerySourceWindows(bool can_cancel) {
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    SourceView* view = child ? child->sourceView() : nullptr;
+    if (view && view->HasUnsavedChanges()) {
+      mdi_->setActiveSubWindow(child);
+      if (!view->QueryClose(can_cancel)) return false;
+    }
+  }
+  return true;
+}
+
 void CMainFrame::CloseChildWindows(WindowRestoreList&) {
+  // Unsaved sources are saved or dropped as the user says before the windows go.
+  QuerySourceWindows(false);
   // The active (topmost) window first, then down the stacking order as it stood; each frame
   // records itself as it closes.
   QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QTimer>
+#include <cstdio>
 
 #include "image/disassembly_listing.h"
 #include "project/path_names.h"
@@ -14,6 +15,7 @@
 #include "workbench/custom_messages.h"
 #include "workbench/document_templates.h"
 #include "workbench/main_frame.h"
+#include "workbench/modify_register_dialog.h"
 #include "workbench/source_view.h"
 #include "workbench/workbench_app.h"
 
@@ -70,8 +72,12 @@ void WorkbenchRunWiring::InstallHooks() {
     frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
   };
   InstallPodCommands();
-  app_.core_commands[cmd::kSourceAndDisassemble] = [this] { ShowListing(true); };
-  app_.core_commands[cmd::kDisassemble] = [this] { ShowListing(false); };
+  app_.core_commands[cmd::kSourceAndDisassemble] = [this] { OpenListingWindow(true); };
+  app_.core_commands[cmd::kDisassemble] = [this] { OpenListingWindow(false); };
+  app_.core_commands[cmd::kToggleBreakpoint] = [this] {
+    if (SourceView* view = frame_.ActiveSourceView()) view->ToggleBreakpointAtCaret();
+  };
+  app_.core_commands[cmd::kSetNewPc] = [this] { SetNewPc(); };
   app_.frame_messages[UM_RUN] = [&control](long long) { control.OnRun(); };
   app_.frame_messages[UM_RUN_END] = [&control](long long) { control.OnRunEnd(); };
   app_.frame_messages[UM_REFRESH] = [&control](long long) { control.OnRefresh(); };
@@ -81,6 +87,7 @@ void WorkbenchRunWiring::InstallHooks() {
     WriteDisassemblyListing(*app_.machine, app_.image, ext_rom, app_.debug, dir,
                             app_.reporter());
     WriteMixedListing(*app_.machine, app_.image, app_.debug, dir, app_.reporter());
+    ReloadListingWindows();
   };
   app_.debug.on_release_breakpoints = [this] {
     breakpoints_.RemoveOnUnload(app_.settings.emulator.removeAllProgram != 0,
@@ -137,25 +144,93 @@ void WorkbenchRunWiring::ShowPcLines(bool stopped) {
     auto* child = dynamic_cast<CChildFrame*>(window);
     SourceView* view = child ? child->sourceView() : nullptr;
     if (!view) continue;
-    int line = -1;
-    if (stopped) {
-      const int module = ModuleOfPath(view->FilePath().toLocal8Bit().toStdString());
-      if (module != -1) line = LineOfAddress(app_.debug, app_.machine->TargetPC, module, false);
-    }
-    PostUserMessage(view->widget(), UM_RUN, line);
+    if (stopped)  // after Stop no view has a PC line
+      PostUserMessage(view->widget(), UM_RUN, -1);
+    else
+      SendPcLine(view);
   }
+}
+
+std::vector<SourceView*> WorkbenchRunWiring::SourceViews() const {
+  std::vector<SourceView*> views;
+  for (QMdiSubWindow* window : frame_.mdiArea()->subWindowList()) {
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    if (SourceView* view = child ? child->sourceView() : nullptr) views.push_back(view);
+  }
+  return views;
+}
+
+bool WorkbenchRunWiring::UnsavedSourceDocuments() const {
+  for (SourceView* view : SourceViews())
+    if (view->HasUnsavedChanges()) return true;
+  return false;
+}
+
+void WorkbenchRunWiring::SetDebuggingMode(bool on) {
+  for (SourceView* view : SourceViews()) view->SetDebuggingMode(on);
+}
+
+void WorkbenchRunWiring::SendPcLine(SourceView* view) {
+  int line = -1;
+  if (app_.run.TargetStarted.load()) {
+    const int module = ModuleOfPath(view->FilePath().toLocal8Bit().toStdString());
+    if (module != -1) line = LineOfAddress(app_.debug, app_.machine->TargetPC, module, false);
+  }
+  PostUserMessage(view->widget(), UM_RUN, line);
 }
 
 bool WorkbenchRunWiring::ShowModuleSource(int module) {
   const std::string path = queries_.ModuleSourcePath(module);
-  return !path.empty() && frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str())) != nullptr;
+  if (path.empty()) return false;
+  SourceView* view = frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str()));
+  if (!view) return false;
+  SendPcLine(view);  // a window opened just now has not had its line yet
+  return true;
 }
 
 void WorkbenchRunWiring::ShowListing(bool mixed) {
   const std::string path =
       app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile);
-  if (SourceView* view = frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str())))
+  if (SourceView* view = frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str()))) {
     SendUserMessage(view->widget(), UM_RELOAD);
+    SendPcLine(view);
+  }
+}
+
+void WorkbenchRunWiring::OpenListingWindow(bool mixed) {
+  const QString path = QString::fromLocal8Bit(
+      (app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile)).c_str());
+  if (CChildFrame* open = frame_.FindSourceFrame(path)) {
+    frame_.mdiArea()->setActiveSubWindow(open);
+    return;
+  }
+  if (SourceView* view = frame_.OpenSourceFile(path)) {
+    SendUserMessage(view->widget(), UM_RELOAD);
+    SendPcLine(view);
+  }
+}
+
+void WorkbenchRunWiring::ReloadListingWindows() {
+  for (SourceView* view : SourceViews()) {
+    const int module = ModuleOfPath(view->FilePath().toLocal8Bit().toStdString());
+    if (module == -2 || module == -3) view->Reload();
+  }
+}
+
+void WorkbenchRunWiring::SetNewPc() {
+  if (app_.run.RunState.load() != -1) return;
+  char value[16];
+  std::snprintf(value, sizeof value, "0x%04X", unsigned(app_.machine->TargetPC & 0xFFFF));
+  ModifyRegisterDialog dialog(
+      kRegisterSourcePc, QStringLiteral("PC"), QString::fromLatin1(value), *app_.machine,
+      app_.reporter(),
+      [this](int pc) {
+        control_->SetNewPC(pc, app_.image.CodeSize);
+        return app_.image.CodeSize != 0;
+      },
+      &frame_);
+  if (dialog.exec() == QDialog::Accepted && dialog.changed())
+    frame_.SendToDescendants(UM_UPDATE_STATE);
 }
 
 void WorkbenchRunWiring::UpdateState() { frame_.SendToDescendants(UM_UPDATE_STATE); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "image/debug_queries_adapter.h"
 #include "target/breakpoints.h"
@@ -15,6 +16,7 @@ namespace tarx {
 
 class CMainFrame;
 class CWorkbenchApp;
+class SourceView;
 
 class WorkbenchRunWiring : public RunMessages, public RunViews {
  public:
@@ -33,8 +35,8 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   std::string ActiveDocumentPath() const override;
   int ActiveViewModule() const override;
   int ActiveCaretLine() const override;
-  bool UnsavedSourceDocuments() const override { return false; }
-  void SetDebuggingMode(bool on) override { debugging_ = on; }
+  bool UnsavedSourceDocuments() const override;
+  void SetDebuggingMode(bool on) override;
   void ShowPcLines(bool stopped) override;
   bool ShowModuleSource(int module) override;
   void ShowListing(bool mixed) override;
@@ -43,6 +45,14 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
 
  private:
   int ModuleOfPath(const std::string& path) const;
+  // Posts a view its line of TargetPC (-1 when the target is not started).
+  void SendPcLine(SourceView* view);
+  // View menu: activates the listing window or opens it at the program counter's line.
+  void OpenListingWindow(bool mixed);
+  // Reloads the open listing windows after the files were written again.
+  void ReloadListingWindows();
+  void SetNewPc();
+  std::vector<SourceView*> SourceViews() const;
   void InstallHooks();
   void InstallPodCommands();
 
@@ -51,7 +61,6 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   DebugInfoQueries queries_;
   Breakpoints breakpoints_;
   std::unique_ptr<RunControl> control_;
-  bool debugging_ = false;
 };
 
 }  // namespace tarx

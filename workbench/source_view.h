@@ -29,6 +29,20 @@ class SourceView {
   virtual int CaretLine() const { return -1; }
   // The Environment dialog's tab size.
   virtual void SetTabSize(int columns) { (void)columns; }
+  // Before the window closes: a modified document asks whether to save it (Yes saves, No drops
+  // the changes, Cancel keeps the window when `can_cancel`). False: the window stays open.
+  virtual bool QueryClose(bool can_cancel) {
+    (void)can_cancel;
+    return true;
+  }
+  // A source document (not a listing) with unsaved changes.
+  virtual bool HasUnsavedChanges() const { return false; }
+  // Read-only while the target is started (listings always are).
+  virtual void SetDebuggingMode(bool on) { (void)on; }
+  // Reads the file again (a listing was regenerated).
+  virtual void Reload() {}
+  // Insert/Remove Breakpoint on the caret line.
+  virtual void ToggleBreakpointAtCaret() {}
 };
 
 }  // namespace tarx

@@ -9,7 +9,7 @@
 #include "workbench/build_view.h"
 #include "workbench/custom_messages.h"
 #include "workbench/error_line.h"
-#include "workbench/plain_source_view.h"
+#include "workbench/edit_view.h"
 #include "workbench/source_view.h"
 
 using namespace tarx;
@@ -132,7 +132,7 @@ class OutputWindowTest : public QObject {
     SourceView* opened = bench.frame().ActiveSourceView();
     QVERIFY(opened);
     QCOMPARE(opened->FilePath(), source);
-    QTRY_COMPARE(static_cast<CPlainSourceView*>(opened->widget())->CurrentLine(), 7);
+    QTRY_COMPARE(opened->CaretLine() + 1, 7);
     QCOMPARE(view->highlighted(), 0);
   }
 };
