@@ -8,40 +8,37 @@ namespace tarx {
 namespace {
 
 // 8051 assembler: mnemonics and assembler directives, matched without regard to case.
+// clang-format off
 constexpr std::array<std::string_view, 72> kAssemblerKeywords = {
-    "MOV",   "MOVC", "MOVX",    "PUSH", "POP",    "XCH",  "XCHD",  "SWAP",  "ADD",   "ADDC",
-    "SUBB",  "INC",  "DEC",     "MUL",  "DIV",    "DA",   "CPL",   "RL",    "RLC",   "RR",
-    "RRC",   "ACALL", "LCALL",  "RET",  "RETI",   "AJMP", "LJMP",  "SJMP",  "JMP",   "JZ",
-    "JNZ",   "CJNE", "DJNZ",    "NOP",  "ANL",    "ORL",  "XRL",   "CLR",   "SETB",  "JB",
-    "JNB",   "JC",   "JNC",     "JBC",  "ORG",    "EQU",  "CALL",  "DS",    "DB",    "DW",
-    "MACRO", "END",  "ENDM",    "LOCAL", "SET",   "BIT",  "SEGMENT", "DATA", "XDATA", "IDATA",
-    "CODE",  "DBIT", "PUBLIC",  "EXTRN", "NAME",  "USING", "RSEG", "AT",    "REPT",  "IRP",
-    "IRPC",  "EXITM"};
+    "MOV", "MOVC", "MOVX", "PUSH", "POP", "XCH", "XCHD", "SWAP", "ADD",
+    "ADDC", "SUBB", "INC", "DEC", "MUL", "DIV", "DA", "CPL", "RL",
+    "RLC", "RR", "RRC", "ACALL", "LCALL", "RET", "RETI", "AJMP", "LJMP",
+    "SJMP", "JMP", "JZ", "JNZ", "CJNE", "DJNZ", "NOP", "ANL", "ORL",
+    "XRL", "CLR", "SETB", "JB", "JNB", "JC", "JNC", "JBC", "ORG",
+    "EQU", "CALL", "DS", "DB", "DW", "MACRO", "END", "ENDM", "LOCAL",
+    "SET", "BIT", "SEGMENT", "DATA", "XDATA", "IDATA", "CODE", "DBIT", "PUBLIC",
+    "EXTRN", "NAME", "USING", "RSEG", "AT", "REPT", "IRP", "IRPC", "EXITM"};
 
 // C with the C51 extensions and the preprocessor directives, matched with regard to case.
 constexpr std::array<std::string_view, 53> kCKeywords = {
-    "auto",     "break",    "case",      "char",     "const",   "continue", "default",
-    "do",       "double",   "else",      "enum",     "extern",  "float",    "for",
-    "goto",     "if",       "int",       "long",     "register", "return",  "short",
-    "signed",   "sizeof",   "static",    "struct",   "switch",  "typedef",  "union",
-    "unsigned", "void",     "volatile",  "while",    "bit",     "sbit",     "sfr",
-    "sfr16",    "data",     "bdata",     "idata",    "pdata",   "xdata",    "code",
-    "interrupt", "reentrant", "using",   "#include", "#define", "#ifdef",   "#elif",
-    "#endif",   "#error",   "#pragma",   "#line"};
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double",
+    "else", "enum", "extern", "float", "for", "goto", "if", "int", "long",
+    "register", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef",
+    "union", "unsigned", "void", "volatile", "while", "bit", "sbit", "sfr", "sfr16",
+    "data", "bdata", "idata", "pdata", "xdata", "code", "interrupt", "reentrant", "using",
+    "#include", "#define", "#ifdef", "#elif", "#endif", "#error", "#pragma", "#line"};
 
 // PL/M-51, matched without regard to case.
 constexpr std::array<std::string_view, 64> kPlmKeywords = {
-    "address",  "and",       "at",      "auxiliary", "based",   "bit",
-    "by",       "byte",      "call",    "case",      "constant", "declare",
-    "disable",  "do",        "else",    "enable",    "end",     "external",
-    "go",       "goto",      "idata",   "if",        "indirectly_callable", "interrupt",
-    "label",    "literally", "main",    "minus",     "mod",     "not",
-    "or",       "plus",      "procedure", "public",  "register", "return",
-    "structure", "then",     "to",      "using",     "while",   "word",
-    "xor",      "boolean",   "dec",     "double",    "expand",  "high",
-    "input",    "last",      "length",  "low",       "output",  "propagate",
-    "rol",      "ror",       "scl",     "scr",       "shl",     "shr",
-    "size",     "testclear", "time",    "include"};
+    "address", "and", "at", "auxiliary", "based", "bit", "by", "byte",
+    "call", "case", "constant", "declare", "disable", "do", "else", "enable",
+    "end", "external", "go", "goto", "idata", "if", "indirectly_callable", "interrupt",
+    "label", "literally", "main", "minus", "mod", "not", "or", "plus",
+    "procedure", "public", "register", "return", "structure", "then", "to", "using",
+    "while", "word", "xor", "boolean", "dec", "double", "expand", "high",
+    "input", "last", "length", "low", "output", "propagate", "rol", "ror",
+    "scl", "scr", "shl", "shr", "size", "testclear", "time", "include"};
+// clang-format on
 
 // Character tests on plain ASCII: bytes of 0x80 and above (UTF-8 or GBK text) are neither
 // letters nor digits, whatever the locale.

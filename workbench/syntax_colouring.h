@@ -19,11 +19,11 @@ struct ColourBlock {
 };
 
 // The cookie carried from one line to the next.
-inline constexpr uint32_t kCookieComment = 0x01;        // "//" comment to the end of the line
-inline constexpr uint32_t kCookiePreprocessor = 0x02;   // "#" directive line
-inline constexpr uint32_t kCookieExtComment = 0x04;     // inside "/*" ... "*/"
-inline constexpr uint32_t kCookieString = 0x08;         // inside "..."
-inline constexpr uint32_t kCookieChar = 0x10;           // inside '...'
+inline constexpr uint32_t kCookieComment = 0x01;       // "//" comment to the end of the line
+inline constexpr uint32_t kCookiePreprocessor = 0x02;  // "#" directive line
+inline constexpr uint32_t kCookieExtComment = 0x04;    // inside "/*" ... "*/"
+inline constexpr uint32_t kCookieString = 0x08;        // inside "..."
+inline constexpr uint32_t kCookieChar = 0x10;          // inside '...'
 
 // Parses one line (its bytes without the line end) of a document of DocumentType
 // `document_type` (0, 1, 2 assembler; 3, 4 C; 5 PL/M-51; anything else is not coloured: no

@@ -86,20 +86,18 @@ void SyntaxLexer::styleText(int start, int end) {
     if (line_start >= end && line_start > start && !cookie_changed) break;
     const long line_end = text->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                               static_cast<unsigned long>(line));
-    const long next_start =
-        line + 1 < line_count
-            ? text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                  static_cast<unsigned long>(line + 1))
-            : length;
+    const long next_start = line + 1 < line_count
+                                ? text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                      static_cast<unsigned long>(line + 1))
+                                : length;
     const long line_length = line_end - line_start;
     bytes.assign(static_cast<size_t>(line_length) + 1, '\0');
     if (line_length > 0) {
-      text->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end,
-                          bytes.data());
+      text->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, line_start, line_end, bytes.data());
     }
     const uint32_t incoming =
-        line > 0 ? static_cast<uint32_t>(text->SendScintilla(
-                       QsciScintillaBase::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1)))
+        line > 0 ? static_cast<uint32_t>(text->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE,
+                                                             static_cast<unsigned long>(line - 1)))
                  : 0;
     blocks.clear();
     const uint32_t outgoing =

@@ -1,5 +1,7 @@
 // Syntax colouring: the assembler, C and PL/M-51 line parsers on a table of lines, on the real
 // C and assembler sources, and the editor's lexer carrying a "/*" comment to the lines below.
+#include "workbench/syntax_colouring.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "workbench/syntax_colouring.h"
 #include "workbench/syntax_lexer.h"
 
 using namespace tarx;
@@ -49,8 +50,8 @@ QString Describe(const std::vector<ColourBlock>& blocks) {
 bool WellFormed(const std::vector<ColourBlock>& blocks, size_t length) {
   for (size_t k = 0; k < blocks.size(); ++k) {
     if (blocks[k].start < 0 || static_cast<size_t>(blocks[k].start) >= length) return false;
-    if (k > 0 && (blocks[k].start <= blocks[k - 1].start ||
-                  blocks[k].colour == blocks[k - 1].colour)) {
+    if (k > 0 &&
+        (blocks[k].start <= blocks[k - 1].start || blocks[k].colour == blocks[k - 1].colour)) {
       return false;
     }
   }
@@ -88,14 +89,12 @@ class SyntaxColouringTest : public QObject {
     QTest::addColumn<uint>("cookie_out");
     auto row = [](const char* name, int type, const char* lines, uint in, const char* expected,
                   uint out) {
-      QTest::newRow(name) << type << QByteArray(lines) << in << QString::fromUtf8(expected)
-                          << out;
+      QTest::newRow(name) << type << QByteArray(lines) << in << QString::fromUtf8(expected) << out;
     };
     // Assembler: keywords without regard to case, ";" comments, nothing carried over.
     row("asm lower-case mnemonic and comment", 0, "\tmov a,#10 ; load", 0, "0n 1k 4n 11c", 0);
     row("asm ignores the cookie before", 0, "MOVX @DPTR,A;x", 0x04, "0k 4n 12c", 0);
-    row("asm label and bit name", 0, "LOOP: DJNZ R7,LOOP\nsetb ACC.7", 0, "0n 6k 10n | 0k 4n",
-        0);
+    row("asm label and bit name", 0, "LOOP: DJNZ R7,LOOP\nsetb ACC.7", 0, "0n 6k 10n | 0k 4n", 0);
     row("listing uses the assembler", 1, "0000 020100 LJMP 0100H", 0, "0n 12k 16n", 0);
     row("mixed listing uses the assembler", 2, "  Org 0 ; start", 0, "0n 2k 5n 8c", 0);
     // C: numbers, keywords with regard to case, directives only at the line start.
@@ -108,30 +107,25 @@ class SyntaxColouringTest : public QObject {
     row("C directive off the table", 3, "#ifndef X // guard", 0, "0p 10c", 0);
     row("C block comment over two lines", 3, "int a; /* open\nstill */ char b;", 0,
         "0k 3n 7c | 0c 8n 9k 13n", 0);
-    row("C comment left open", 3, "int a; /* open\nmore\n\nend", 0, "0k 3n 7c | 0c |  | 0c",
-        0x04);
+    row("C comment left open", 3, "int a; /* open\nmore\n\nend", 0, "0k 3n 7c | 0c |  | 0c", 0x04);
     row("C line comment", 3, "// all comment\nint", 0, "0c | 0k", 0);
-    row("C escaped quotes in strings", 3, "s = \"a\\\"b\"; c = '\\'';", 0, "0n 4s 10n 16s 20n",
-        0);
+    row("C escaped quotes in strings", 3, "s = \"a\\\"b\"; c = '\\'';", 0, "0n 4s 10n 16s 20n", 0);
     row("C escaped backslash ends a string", 3, "s = \"a\\\\\"; int", 0, "0n 4s 9n 11k", 0);
     row("C string left open", 3, "x = 'a\nint", 0, "0n 4s | 0k", 0);
-    row("C backslash carries a string", 3, "p = \"abc\\\ndef\"; int", 0, "0n 4s | 0s 4n 6k",
-        0);
+    row("C backslash carries a string", 3, "p = \"abc\\\ndef\"; int", 0, "0n 4s | 0s 4n 6k", 0);
     row("C backslash carries a directive", 3, "#define MAX(a) \\\n  ((a) + 1)\nint", 0,
         "0k 7p | 0p 9d 10p | 0k", 0);
-    row("C backslash carries a line comment", 3, "// note \\\nstill note\nint", 0,
-        "0c | 0c | 0k", 0);
+    row("C backslash carries a line comment", 3, "// note \\\nstill note\nint", 0, "0c | 0c | 0k",
+        0);
     row("C51 sfr", 3, "sfr P0 = 0x80;", 0, "0k 3n 9d 13n", 0);
     row("C51 sbit", 3, "sbit LED = P1^0;", 0, "0k 4n 14d 15n", 0);
     row("C51 xdata", 3, "unsigned char xdata buf[10];", 0, "0k 8n 9k 13n 14k 19n 24d 26n", 0);
-    row("C UTF-8 text in string and comment", 3, "s = \"启动\"; // 标志", 0, "0n 4s 12n 14c",
-        0);
+    row("C UTF-8 text in string and comment", 3, "s = \"启动\"; // 标志", 0, "0n 4s 12n 14c", 0);
     row("C GBK bytes in a comment", 3, "/* \xc6\xf4\xb6\xaf */ if", 0, "0c 10n 11k", 0);
     // PL/M-51: keywords without regard to case, "'" strings, no numbers, no "//" or "\"".
     row("PL/M comment over two lines", 5, "DECLARE x BYTE; /* count\n   of keys */ Call Go;", 0,
         "0k 7n 10k 14n 16c | 0c 13n 14k 18n 19k 21n", 0);
-    row("PL/M strings and numbers", 5, "msg = 'IT''S DONE'; x = 0FFH + 10;", 0, "0n 6s 18n",
-        0);
+    row("PL/M strings and numbers", 5, "msg = 'IT''S DONE'; x = 0FFH + 10;", 0, "0n 6s 18n", 0);
     row("PL/M has no line comment or double quote", 5, "a = \"b\" // c", 0, "0n", 0);
     row("PL/M string not carried", 5, "x = 'abc\\\nend", 0, "0n 4s | 0k", 0);
     row("PL/M $include", 5, "$include (x.h)", 0, "0n 1k 8n", 0);
@@ -168,10 +162,10 @@ class SyntaxColouringTest : public QObject {
       int type;
     };
     const Source sources[] = {
-        {"keil-c-stopwatch/main.c", 3},           {"keil-c-stopwatch/Delay.c", 3},
-        {"keil-c-stopwatch/LCD1602.c", 3},        {"keil-c-stopwatch/Timer0.c", 3},
-        {"keil-c-stopwatch/LCD1602.h", 4},        {"keil-c-stopwatch/Delay.h", 4},
-        {"keil-a51-scheduler/init.a51", 0},       {"keil-a51-scheduler/console.a51", 0},
+        {"keil-c-stopwatch/main.c", 3},         {"keil-c-stopwatch/Delay.c", 3},
+        {"keil-c-stopwatch/LCD1602.c", 3},      {"keil-c-stopwatch/Timer0.c", 3},
+        {"keil-c-stopwatch/LCD1602.h", 4},      {"keil-c-stopwatch/Delay.h", 4},
+        {"keil-a51-scheduler/init.a51", 0},     {"keil-a51-scheduler/console.a51", 0},
         {"keil-a51-scheduler/scheduler.a51", 0}};
     QHash<QString, QString> seen;  // line text -> blocks, for the spot checks
     int parsed = 0;
