@@ -33,7 +33,8 @@ QFont DocumentFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPixelSize(16);
+  // 16 pixels on a 96-dot screen; the editor kit sizes its styles in points.
+  font.setPointSize(12);
   font.setWeight(QFont::Normal);
   return font;
 }

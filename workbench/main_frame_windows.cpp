@@ -2,6 +2,7 @@
 // closing and reopening windows, and the main-frame messages.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,12 +31,26 @@ SourceView* CMainFrame::ActiveSourceView() const {
   return child ? child->sourceView() : nullptr;
 }
 
+namespace {
+
+// One spelling per file: absolute, without "." and ".." parts, and with links resolved when the
+// file exists, so that two paths of one file find the same window.
+QString FileIdentity(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+}  // namespace
+
 CChildFrame* CMainFrame::FindSourceFrame(const QString& path) const {
+  const QString wanted = FileIdentity(path);
   for (QMdiSubWindow* window : mdi_->subWindowList()) {
     auto* child = dynamic_cast<CChildFrame*>(window);
     SourceView* view = child ? child->sourceView() : nullptr;
     if (view && !view->FilePath().isEmpty() &&
-        view->FilePath().compare(path, Qt::CaseInsensitive) == 0)
+        (view->FilePath().compare(path, Qt::CaseInsensitive) == 0 ||
+         FileIdentity(view->FilePath()).compare(wanted, Qt::CaseInsensitive) == 0))
       return child;
   }
   return nullptr;
@@ -55,7 +70,8 @@ SourceView* CMainFrame::OpenSourceFile(const QString& path) {
   }
   const std::string found = ResolvePathIgnoringCase(path.toLocal8Bit().toStdString());
   if (found.empty()) return nullptr;
-  const QString real_path = QString::fromLocal8Bit(found.c_str());
+  const QString real_path =
+      QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(found.c_str())).absoluteFilePath());
   if (CChildFrame* open = FindSourceFrame(real_path)) {
     mdi_->setActiveSubWindow(open);
     return open->sourceView();
