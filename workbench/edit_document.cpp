@@ -13,7 +13,9 @@ namespace tarx {
 
 int DocumentTypeOf(const QString& path, const std::string& program_dir) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("asm")) return kAssemblerSource;
+  // ".a51" is the other common name of an assembler source; such modules are debugged in
+  // their source like ".asm" ones.
+  if (suffix == QLatin1String("asm") || suffix == QLatin1String("a51")) return kAssemblerSource;
   if (suffix == QLatin1String("c")) return kCSource;
   if (suffix == QLatin1String("h")) return kCHeader;
   if (suffix == QLatin1String("plm")) return kPlmSource;

@@ -25,7 +25,7 @@ enum DocumentKind : int {
   kPlmSource = 5,
 };
 
-// The type of a file: by extension (".asm", ".c", ".h", ".plm", any case), else the two listing
+// The type of a file: by extension (".asm" or ".a51", ".c", ".h", ".plm", any case), else the two listing
 // files in the program directory, else -1.
 int DocumentTypeOf(const QString& path, const std::string& program_dir);
 

@@ -98,7 +98,7 @@ class EditViewTest : public QObject {
   void documentTypes() {
     const std::string dir = "/tmp/prog";
     const std::pair<const char*, int> cases[] = {
-        {"/a/b/X.ASM", 0}, {"/a/main.c", 3},  {"/a/x.H", 4},  {"/a/p.plm", 5},
+        {"/a/b/X.ASM", 0}, {"/a/init.a51", 0}, {"/a/main.c", 3},  {"/a/x.H", 4},  {"/a/p.plm", 5},
         {"/a/x.lst", -1},  {"/tmp/prog/MIXDISAS.TXT", 2}, {"/tmp/prog/disassam.txt", 1},
         {"/a/disassam.txt", -1}, {"/a/readme", -1}};
     for (const auto& [path, type] : cases)
@@ -237,6 +237,52 @@ class EditViewTest : public QObject {
     QTRY_COMPARE(view->MarkOfLine(52), 0);
     QVERIFY(!view->isReadOnly());
     QVERIFY(mixed->isReadOnly());
+  }
+
+  void traceAnAssemblerProgramInItsSource() {
+    const QString dir = QStringLiteral(TARX_FIXTURES_DIR "/keil-a51-scheduler");
+    if (!QFile::exists(dir + "/Objects/project")) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    frame.resize(1000, 700);
+    frame.show();
+    bench.dialogs.answers = {dir + "/Objects/project"};
+    WhenModal([](QWidget* dialog) { Press(dialog, QDialogButtonBox::Ok); }, "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    // The first F7 only resets; the stop opens the source of address 0000 with its PC line.
+    QVERIFY(frame.Execute(cmd::kTraceInto));
+    WaitIdle(bench);
+    CMyEditView* view = nullptr;
+    QTRY_VERIFY((view = dynamic_cast<CMyEditView*>(frame.ActiveSourceView()->widget())));
+    QVERIFY(view->FilePath().endsWith("init.a51"));
+    QCOMPARE(view->document().DocumentType, int(kAssemblerSource));
+    frame.mdiArea()->activeSubWindow()->showMaximized();
+    QTRY_COMPARE(view->pcLine(), 20);
+    for (int expected : {30, 33, 34}) {
+      QVERIFY(frame.Execute(cmd::kTraceInto));
+      WaitIdle(bench);
+      QTRY_COMPARE(view->pcLine(), expected);
+      QCOMPARE(view->MarkOfLine(expected - 1), 133);
+    }
+    // "mov dptr,#consoleProcess" has run: the tip on "dptr" shows the register in hexadecimal.
+    bench.app->settings.hexDisplay = 1;
+    view->setFirstVisibleLine(20);
+    QCoreApplication::processEvents();
+    const int line = 32, column = view->text(line).indexOf("dptr") + 1;
+    const long position = view->positionFromLineIndex(line, column);
+    const int height = view->textHeight(line);
+    const QPoint at(int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position)),
+                    (line - view->firstVisibleLine()) * height + height / 2);
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QTRY_VERIFY_WITH_TIMEOUT(view->tipWindow() != nullptr, 3000);
+    const QString expected = QStringLiteral("dptr = %1H").arg(
+        bench.app->machine->InternalMemory[0x83] * 256 + bench.app->machine->InternalMemory[0x82],
+        4, 16, QChar('0'));
+    QCOMPARE(view->tipWindow()->text(), expected.toUpper().replace("DPTR", "dptr"));
+    frame.Execute(cmd::kStop);
   }
 
   void setNewPcShowsItsLine() {
