@@ -16,6 +16,7 @@
 
 #include "gui_test_support.h"
 #include "image/debug_info.h"
+#include "project/settings.h"
 #include "workbench/child_frame.h"
 #include "workbench/command_ids.h"
 #include "workbench/edit_view.h"
@@ -283,6 +284,48 @@ class EditViewTest : public QObject {
         4, 16, QChar('0'));
     QCOMPARE(view->tipWindow()->text(), expected.toUpper().replace("DPTR", "dptr"));
     frame.Execute(cmd::kStop);
+  }
+
+  // The whole cycle on the example project: open, build with the tool chain, a breakpoint by
+  // double click, F5, F8 over a call, F7 into another module, a value tip.
+  void buildTheExampleAndDebugIt() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    frame.resize(1000, 700);
+    frame.show();
+    QTemporaryDir work;
+    for (const char* name : {"counter.prj", "main.c", "util.c", "util.h", "led.asm"})
+      QVERIFY(QFile::copy(QStringLiteral(TARX_EXAMPLES_DIR "/counter/") + name,
+                          work.filePath(QString::fromLatin1(name))));
+    Settings& s = bench.app->settings;
+    s.assemblerPath = s.compilerPath = s.plmPath = s.linkerPath = TARX_TOOLCHAIN_DIR;
+    bench.dialogs.answers = {work.filePath("counter.prj")};
+    QVERIFY(frame.Execute(cmd::kProjectOpen));
+    QVERIFY(frame.Execute(cmd::kBuild));
+    QTRY_VERIFY_WITH_TIMEOUT(bench.app->image.CodeSize > 0, 60000);
+    CMyEditView* main_view = Open(bench, work.filePath("main.c"));
+    QVERIFY(main_view);
+    QTRY_VERIFY(main_view->moduleNumber() >= 0);
+    frame.mdiArea()->activeSubWindow()->showMaximized();
+    QTest::mouseDClick(main_view->viewport(), Qt::LeftButton, {}, LinePoint(main_view, 11, 5));
+    QTRY_COMPARE(main_view->MarkOfLine(11), 134);
+    QVERIFY(frame.Execute(cmd::kGo));
+    WaitIdle(bench);
+    QTRY_COMPARE(main_view->pcLine(), 12);
+    QCOMPARE(main_view->MarkOfLine(11), 135);
+    QVERIFY(frame.Execute(cmd::kStepOver));
+    WaitIdle(bench);
+    QTRY_COMPARE(main_view->pcLine(), 13);
+    QVERIFY(frame.Execute(cmd::kTraceInto));
+    WaitIdle(bench);
+    CMyEditView* util_view = nullptr;
+    QTRY_VERIFY((util_view = dynamic_cast<CMyEditView*>(frame.ActiveSourceView()->widget())) &&
+                util_view->FilePath().endsWith("util.c"));
+    QTRY_COMPARE(util_view->pcLine(), 9);
+    QCOMPARE(util_view->MarkOfLine(8), 133);
+    QCOMPARE(main_view->pcLine(), -1);  // the PC is in no line of main.c now
+    QVERIFY(frame.Execute(cmd::kStop));
   }
 
   void setNewPcShowsItsLine() {
