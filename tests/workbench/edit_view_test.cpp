@@ -4,6 +4,7 @@
 // question, and a GBK file saved byte for byte.
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,14 @@ class EditViewTest : public QObject {
     QTRY_COMPARE(view->MarkOfLine(52), 0);
     QVERIFY(!view->isReadOnly());
     QVERIFY(mixed->isReadOnly());
+
+    // Remove All Breakpoints clears the map and, with it, the line's mark.
+    bench.app->settings.emulator.removeAllProgram = 1;
+    view->setFirstVisibleLine(45);
+    QVERIFY(frame.Execute(cmd::kRemoveAllBreakpoints));
+    QVERIFY(!bench.app->breakpoints->ProgramBreakAt(address));
+    QTRY_COMPARE(view->MarkOfLine(48), 0);
+    QVERIFY(!view->HasBreakpointFlag(48));
   }
 
   void traceAnAssemblerProgramInItsSource() {
@@ -378,6 +387,14 @@ class EditViewTest : public QObject {
     view = Open(bench, path);
     QCOMPARE(view->selectedText(), QStringLiteral("line1"));
     QCOMPARE(view->firstVisibleLine(), 110);
+    // Insert switches to overtype, shown by the OVR indicator.
+    auto* ovr = frame.findChild<QLabel*>(QStringLiteral("indicatorOVR"));
+    QVERIFY(ovr && !ovr->isEnabled());
+    QTest::keyClick(view, Qt::Key_Insert);
+    QVERIFY(view->overwriteMode());
+    QVERIFY(ovr->isEnabled());
+    QTest::keyClick(view, Qt::Key_Insert);
+    QVERIFY(!ovr->isEnabled());
 
     // A modified document asks before its window closes: Cancel keeps it, No drops the change.
     view->setReadOnly(false);

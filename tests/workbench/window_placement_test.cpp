@@ -2,6 +2,7 @@
 // of editors, and reopening every window in its stacking order after a restart.
 #include <QFile>
 #include <QLabel>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -35,7 +36,7 @@ QString WriteSource(const QTemporaryDir& dir, const QString& name) {
 QStringList StackingTitles(CMainFrame& frame) {
   QStringList titles;
   for (QMdiSubWindow* window : frame.mdiArea()->subWindowList(QMdiArea::StackingOrder))
-    titles << window->windowTitle();
+    titles << QFileInfo(window->windowTitle()).fileName();  // editors show the full path
   return titles;
 }
 
