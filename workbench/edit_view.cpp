@@ -83,6 +83,7 @@ void CMyEditView::Configure() {
        {kMarkBreakpoint, kMarkBreakpointNoCode, kMarkPc, kMarkPcOnBreakpoint})
     markerDefine(MarginMarkPixmap(marker), marker);
   viewport()->setMouseTracking(true);
+  viewport()->installEventFilter(this);  // the mouse leaving the text closes a tip
 }
 
 void CMyEditView::UpdateTitle() {

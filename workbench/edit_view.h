@@ -77,6 +77,7 @@ class CMyEditView : public QsciScintilla, public SourceView {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CWorkbenchApp& app() const;

@@ -125,6 +125,15 @@ void CMyEditView::mouseReleaseEvent(QMouseEvent* event) {
   QsciScintilla::mouseReleaseEvent(event);
 }
 
+bool CMyEditView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == viewport() && event->type() == QEvent::Leave) {
+    hover_timer_.stop();
+    CloseTip();
+    hover_pos_ = QPoint(-1000, -1000);
+  }
+  return QsciScintilla::eventFilter(watched, event);
+}
+
 void CMyEditView::dragEnterEvent(QDragEnterEvent* event) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);

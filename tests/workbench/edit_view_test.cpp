@@ -192,6 +192,9 @@ class EditViewTest : public QObject {
     QTRY_COMPARE(view->MarkOfLine(48), 134);
     QTRY_COMPARE(view->MarkOfLine(52), 133);
     Screenshot(frame, "editor-stopped-with-tip", view->tipWindow());
+    QEvent leave(QEvent::Leave);  // the mouse leaves the text: the tip goes
+    QCoreApplication::sendEvent(view->viewport(), &leave);
+    QVERIFY(view->tipWindow() == nullptr);
     QTest::keyClick(view, Qt::Key_Shift);  // any key closes it
     QVERIFY(view->tipWindow() == nullptr);
 
