@@ -89,7 +89,8 @@ void CMyEditView::mousePressEvent(QMouseEvent* event) {
   hover_timer_.stop();
   const QPoint pos = event->position().toPoint();
   // A press on a selected name may start a drag: the kit's own move-drag is kept out of it.
-  if (event->button() == Qt::LeftButton && app().run.RunState.load() == -1 &&
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+      app().run.RunState.load() == -1 &&
       pos.x() >= kMarginWidth && DragCandidate(pos)) {
     drag_armed_ = true;
     drag_origin_ = pos;
