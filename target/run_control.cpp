@@ -217,9 +217,14 @@ void RunControl::OnRefresh() {
   if (online()) pod_->PodReadInternal(m_);
   m_.InvalidateXdataPages();
   views_.UpdateState();
-  if (run_.RepeatMode && run_.TargetStarted.load() && !run_.HaltRequested.load()) {
-    simulator_.PredictFlow();
-    messages_.PostRun(run_.ContinualDelay);
+  if (run_.RepeatMode && run_.TargetStarted.load()) {
+    if (!run_.HaltRequested.load()) {
+      simulator_.PredictFlow();
+      messages_.PostRun(run_.ContinualDelay);
+    } else if (!WorkerRunning()) {
+      // Halted after the pass had ended as a repeating one: no pass is left to end it.
+      run_.RunState.store(kIdle);
+    }
   }
 }
 

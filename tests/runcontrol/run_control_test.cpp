@@ -2,6 +2,7 @@
 // level (a one-module debug model), through the same event queue the terminal debugger uses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "tests/runcontrol/run_rig.h"
@@ -197,6 +198,31 @@ TEST(RunControl, HaltDuringTheContinualDelayPreventsTheNextStep) {
   ASSERT_TRUE(rig.Settle());
   EXPECT_EQ(rig.pc(), 0x0003);
   EXPECT_EQ(rig.run.RunState.load(), kIdle);
+}
+
+// Messages kept by hand, so that a test decides when each one is handled.
+struct HeldMessages : RunMessages {
+  std::atomic<int> runs{0}, run_ends{0};
+  void PostRun(int) override { ++runs; }
+  void PostRunEnd() override { ++run_ends; }
+};
+
+TEST(RunControl, HaltBetweenAPassAndItsRefreshEndsTheRepeatingCommand) {
+  RunRig rig;
+  LoadProgram(rig, false);
+  rig.Do(RunCommand::kTraceInto);  // reset
+  HeldMessages messages;
+  RunControl control(*rig.machine, rig.run, rig.map, rig.debug, messages, rig.views,
+                     rig.reporter);
+  ASSERT_TRUE(control.Command(RunCommand::kTraceIntoContinually));
+  control.OnRun();  // the first pass
+  ASSERT_TRUE(control.WaitForWorker(2000));
+  EXPECT_EQ(messages.run_ends.load(), 1);
+  EXPECT_EQ(rig.run.RunState.load(), kTraceInto);  // the repeating command goes on...
+  control.Halt();                                  // ...until Halt comes before the refresh
+  control.OnRunEnd();
+  EXPECT_EQ(rig.run.RunState.load(), kIdle);
+  EXPECT_EQ(messages.runs.load(), 1);  // no further pass
 }
 
 TEST(RunControl, ModifiedSourcesAskBeforeStarting) {

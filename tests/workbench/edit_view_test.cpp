@@ -337,6 +337,26 @@ class EditViewTest : public QObject {
     QTRY_COMPARE(util_view->pcLine(), 9);
     QCOMPARE(util_view->MarkOfLine(8), 133);
     QCOMPARE(main_view->pcLine(), -1);  // the PC is in no line of main.c now
+    // Go over Return leaves count_step and stops at the caller's next line start (the return
+    // lands inside line 13, which is not the start of a line).
+    QVERIFY(frame.Execute(cmd::kGoOverReturn));
+    WaitIdle(bench);
+    QTRY_COMPARE(main_view->pcLine(), 14);
+    QTRY_COMPARE(frame.ActiveSourceView(), static_cast<SourceView*>(main_view));
+    // Trace into continually goes on stepping until Halt; the arrow follows the last stop.
+    bench.app->run.ContinualDelay = 20;
+    QVERIFY(frame.Execute(cmd::kTraceContinually));
+    QTest::qWait(300);
+    QVERIFY(bench.app->run.RepeatMode);
+    QVERIFY(frame.Execute(cmd::kHalt));
+    WaitIdle(bench);
+    QTest::qWait(100);  // no further pass after the halt
+    QCOMPARE(bench.app->run.RunState.load(), -1);
+    auto* last = dynamic_cast<CMyEditView*>(frame.ActiveSourceView()->widget());
+    QVERIFY(last);
+    QTRY_COMPARE(last->pcLine(), LineOfAddress(bench.app->debug, bench.app->machine->TargetPC,
+                                               last->moduleNumber(), false));
+    QVERIFY(last->pcLine() > 0);
     QVERIFY(frame.Execute(cmd::kStop));
   }
 
