@@ -24,7 +24,10 @@
 
 using namespace tarx;
 using testing::TestWorkbench;
+using testing::Press;
+using testing::ReadFile;
 using testing::WhenModal;
+using testing::WriteFile;
 
 namespace {
 
@@ -32,21 +35,21 @@ const QString kFixture = QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch");
 
 bool HaveFixtures() { return QFile::exists(kFixture + "/Objects/project"); }
 
-void Press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
-  dialog->findChild<QDialogButtonBox*>()->button(which)->click();
-}
-
-QString WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  file.write(bytes);
-  return path;
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+// Rests the mouse on a word of a line (scrolled to `top`) and waits for the tip (the caller
+// checks that it came).
+void HoverOn(CMyEditView* view, int line, const QString& word, int top) {
+  const int column = view->text(line).indexOf(word) + 1;
+  QVERIFY(column > 0);
+  view->setFirstVisibleLine(top);
+  QCoreApplication::processEvents();
+  const int height = view->textHeight(line);
+  const long position = view->positionFromLineIndex(line, column);
+  const QPoint at(int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position)),
+                  (line - view->firstVisibleLine()) * height + height / 2);
+  QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &move);
+  QTRY_VERIFY_WITH_TIMEOUT(view->tipWindow() != nullptr, 3000);
 }
 
 // Load As on the stopwatch module (OMF).
@@ -166,29 +169,16 @@ class EditViewTest : public QObject {
 
     // A tip on "Sec" in line 76 (LCD_ShowNum(2,7,Sec,2);) shows its value; so does one on
     // "PauseFlag" in line 60, with the breakpoint and the PC line in view.
-    auto hover = [&](int line, const QString& word, int top) {
-      view->setCursorPosition(52, 0);
-      const int column = view->text(line).indexOf(word) + 1;
-      QVERIFY(column > 0);
-      view->setFirstVisibleLine(top);
-      QCoreApplication::processEvents();
-      const int height = view->textHeight(line);
-      const long position = view->positionFromLineIndex(line, column);
-      const QPoint at(
-          int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position)),
-          (line - view->firstVisibleLine()) * height + height / 2);
-      QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
-                       Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(view->viewport(), &move);
-      QTRY_VERIFY_WITH_TIMEOUT(view->tipWindow() != nullptr, 3000);
-      QVERIFY2(view->tipWindow()->text().startsWith(word + " = "),
-               qPrintable(view->tipWindow()->text()));
-    };
-    hover(75, QStringLiteral("Sec"), 70);
+    view->setCursorPosition(52, 0);
+    HoverOn(view, 75, QStringLiteral("Sec"), 70);
+    QVERIFY(view->tipWindow());
     QCOMPARE(view->tipWindow()->text(), QStringLiteral("Sec = 58  ':'"));
     QTest::keyClick(view, Qt::Key_Shift);  // any key closes it
     QVERIFY(view->tipWindow() == nullptr);
-    hover(59, QStringLiteral("PauseFlag"), 44);
+    HoverOn(view, 59, QStringLiteral("PauseFlag"), 44);
+    QVERIFY(view->tipWindow());
+    QVERIFY2(view->tipWindow()->text().startsWith("PauseFlag = "),
+             qPrintable(view->tipWindow()->text()));
     QTRY_COMPARE(view->MarkOfLine(48), 134);
     QTRY_COMPARE(view->MarkOfLine(52), 133);
     Screenshot(frame, "editor-stopped-with-tip", view->tipWindow());
@@ -280,17 +270,8 @@ class EditViewTest : public QObject {
     }
     // "mov dptr,#consoleProcess" has run: the tip on "dptr" shows the register in hexadecimal.
     bench.app->settings.hexDisplay = 1;
-    view->setFirstVisibleLine(20);
-    QCoreApplication::processEvents();
-    const int line = 32, column = view->text(line).indexOf("dptr") + 1;
-    const long position = view->positionFromLineIndex(line, column);
-    const int height = view->textHeight(line);
-    const QPoint at(int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position)),
-                    (line - view->firstVisibleLine()) * height + height / 2);
-    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &move);
-    QTRY_VERIFY_WITH_TIMEOUT(view->tipWindow() != nullptr, 3000);
+    HoverOn(view, 32, QStringLiteral("dptr"), 20);
+    QVERIFY(view->tipWindow());
     const QString expected = QStringLiteral("dptr = %1H").arg(
         bench.app->machine->InternalMemory[0x83] * 256 + bench.app->machine->InternalMemory[0x82],
         4, 16, QChar('0'));

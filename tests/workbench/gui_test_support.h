@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +65,24 @@ inline void WhenModal(std::function<void(QWidget*)> act, QString name = QString(
     }
   });
   timer->start();
+}
+
+// Clicks a standard button of a dialog's button box.
+inline void Press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
+  dialog->findChild<QDialogButtonBox*>()->button(which)->click();
+}
+
+inline QString WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write(bytes);
+  return path;
+}
+
+inline QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
 }
 
 // A workbench on temporary program and profile folders, with recorded messages.

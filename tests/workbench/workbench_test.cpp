@@ -25,21 +25,12 @@
 
 using namespace tarx;
 using testing::TestWorkbench;
+using testing::Press;
 using testing::WhenModal;
+using testing::WriteFile;
 
 namespace {
 
-void Press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
-  QDialogButtonBox* box = dialog->findChild<QDialogButtonBox*>();
-  box->button(which)->click();
-}
-
-QString WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  file.write(bytes);
-  return path;
-}
 
 std::vector<std::string> Lines(CMainFrame& frame) { return frame.buildView()->log().lines(); }
 
