@@ -82,7 +82,11 @@ SourceView* CMainFrame::OpenSourceFile(const QString& path) {
   AddChild(child);
   if (auto text = app_.windows.FindPlacement(real_path.toLocal8Bit().toStdString()))
     if (auto placement = ParsePlacement15(*text)) {
-      child->ApplyPlacement(placement->window);
+      // A window recorded minimised or maximised, but not to be restored maximised, opens at
+      // the default place; its text position still comes back.
+      const WindowPlacementFields& window = placement->window;
+      if (!((window.showCommand & 2) && !(window.flags & kPlacementRestoreToMaximized)))
+        child->ApplyPlacement(window);
       view->ApplyPlacementExtras(placement->view);
     }
   return view;

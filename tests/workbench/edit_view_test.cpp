@@ -391,6 +391,16 @@ class EditViewTest : public QObject {
     view = Open(bench, path);
     QCOMPARE(view->selectedText(), QStringLiteral("line1"));
     QCOMPARE(view->firstVisibleLine(), 110);
+    // A record of a minimised window gives back the text position but not the window's place.
+    const QString other = WriteFile(dir.filePath("other.c"), text);
+    bench.app->windows.AddWindow(other.toStdString(),
+                                 "0,2,-1,-1,-1,-1,5,6,305,206,4,120,9,120,110");
+    CMyEditView* minimised = Open(bench, other);
+    QVERIFY(!minimised->parentWidget()->isMinimized());
+    QVERIFY(minimised->parentWidget()->geometry() != QRect(5, 6, 300, 200));
+    QCOMPARE(minimised->selectedText(), QStringLiteral("line1"));
+    minimised->parentWidget()->close();
+    QCoreApplication::processEvents();
     // Insert switches to overtype, shown by the OVR indicator.
     auto* ovr = frame.findChild<QLabel*>(QStringLiteral("indicatorOVR"));
     QVERIFY(ovr && !ovr->isEnabled());
