@@ -104,11 +104,6 @@ bool CRevavariDoc::Save(const QString& path, bool* path_changed, bool* encoding_
   return true;
 }
 
-bool CRevavariDoc::SaveIfModified() {
-  if (!IsModified() || path_.isEmpty()) return true;
-  return Save(path_);
-}
-
 bool CRevavariDoc::IsModified() const { return buffer_.isModified(); }
 
 QString CRevavariDoc::Title() const {

@@ -55,8 +55,6 @@ class CRevavariDoc {
   // when the file cannot be written (the text stays modified and the old path stays).
   bool Save(const QString& path, bool* path_changed = nullptr, bool* encoding_switched = nullptr);
   const SourceEncoding& encoding() const { return encoding_; }
-  // Saves under its own path when modified; true when there was nothing to do or it saved.
-  bool SaveIfModified();
   bool IsModified() const;
   // "DisAssemble", "Source and DisAssemble" or the full path.
   QString Title() const;

@@ -129,6 +129,14 @@ bool CMyEditView::HasBreakpointFlag(int line) const {
   return line >= 0 && (markersAtLine(line) & (1u << kBreakpointFlag)) != 0;
 }
 
+void CMyEditView::SetBreakpointFlag(int line, bool on) {
+  if (on == HasBreakpointFlag(line)) return;
+  if (on)
+    markerAdd(line, kBreakpointFlag);
+  else
+    markerDelete(line, kBreakpointFlag);
+}
+
 int CMyEditView::MarkOfLine(int line) const {
   const unsigned markers = line >= 0 ? markersAtLine(line) : 0;
   for (MarginMarker marker :
@@ -153,9 +161,8 @@ void CMyEditView::TransferBreakpoints() {
   for (int address = 0; address < code_size; ++address) {
     if (!map.ProgramBreakAt(address)) continue;
     const SourcePosition pos = FindSourcePosition(app().debug, address);
-    if (pos.exact && pos.module == module_ && pos.line >= 1 && pos.line <= lines() &&
-        !HasBreakpointFlag(pos.line - 1))
-      markerAdd(pos.line - 1, kBreakpointFlag);
+    if (pos.exact && pos.module == module_ && pos.line >= 1 && pos.line <= lines())
+      SetBreakpointFlag(pos.line - 1, true);
   }
 }
 
@@ -182,20 +189,17 @@ void CMyEditView::RefreshMargin(long long wparam) {
     const int address = AddressOfLine(app().debug, line, module_);
     if (module_ < 0) return address != -1 && map.ProgramBreakAt(address) ? int(kMarkBreakpoint) : -1;
     // A line with code shows what the map holds; a line without code keeps its own flag.
-    if (address != -1 && map.ProgramBreakAt(address) != HasBreakpointFlag(line)) {
-      if (HasBreakpointFlag(line))
-        markerDelete(line, kBreakpointFlag);
-      else
-        markerAdd(line, kBreakpointFlag);
-    }
+    if (address != -1) SetBreakpointFlag(line, map.ProgramBreakAt(address));
     if (!HasBreakpointFlag(line)) return -1;
     return address == -1 ? int(kMarkBreakpointNoCode) : int(kMarkBreakpoint);
   };
-  // Marks outside the visible lines are dropped; they are drawn again when scrolled into view.
+  // Marks outside the visible lines are dropped (they are drawn again when scrolled into view);
+  // the PC line keeps its mark wherever it is.
   for (int m = kMarkBreakpoint; m <= kMarkPcOnBreakpoint; ++m) {
     for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, 1u << m)); line >= 0;
          line = int(SendScintilla(SCI_MARKERNEXT, line + 1, 1u << m)))
-      if (line < top || line >= bottom) markerDelete(line, m);
+      if ((line < top || line >= bottom) && !(pc_in_text && line == pc_index))
+        markerDelete(line, m);
   }
   for (int line = top; line < bottom; ++line) {
     const int mark = mark_of(line);
@@ -245,12 +249,7 @@ void CMyEditView::ToggleBreakpointOnLine(int line) {
   const ToggleOutcome out =
       wiring->breakpoints().ToggleFromView(queries, module_, line, source, HasBreakpointFlag(line));
   if (!out.handled) return;
-  if (source && out.mark != HasBreakpointFlag(line)) {
-    if (out.mark)
-      markerAdd(line, kBreakpointFlag);
-    else
-      markerDelete(line, kBreakpointFlag);
-  }
+  if (source) SetBreakpointFlag(line, out.mark);
   frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
 }
 
@@ -264,7 +263,7 @@ int CMyEditView::LineAtY(int y) const {
 void CMyEditView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton && pos.x() < kMarginWidth) {
-    if (app().run.RunState.load() == -1) ToggleBreakpointOnLine(LineAtY(pos.y()));
+    ToggleBreakpointOnLine(LineAtY(pos.y()));  // does nothing while a run is in progress
     event->accept();
     return;
   }

@@ -38,6 +38,7 @@ class CMyEditView : public QsciScintilla, public SourceView {
   int pcLine() const { return pc_line_; }
   // The line's breakpoint flag (0-based line).
   bool HasBreakpointFlag(int line) const;
+  void SetBreakpointFlag(int line, bool on);
   // The bitmap drawn in the margin of a line (133, 134, 135, 163), 0 for none.
   int MarkOfLine(int line) const;
   TipWindow* tipWindow() const { return tip_; }

@@ -55,7 +55,7 @@ void CMyEditView::HoverTimeout() {
   TipContext context{*a.machine, a.debug, a.run, a.settings.hexDisplay != 0};
   const QString value = TipValue(context, word, doc_.DocumentType);
   if (value.isEmpty()) return;
-  tip_ = TipWindow::Show(this, word + QStringLiteral(" = ") + value, font(),
+  tip_ = TipWindow::Show(this, TipText(word, value), font(),
                          viewport()->mapToGlobal(hover_pos_));
 }
 

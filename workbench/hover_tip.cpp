@@ -115,17 +115,6 @@ QString CodeSymbolValue(const TipContext& context, const std::string& name) {
 
 }  // namespace
 
-int CharacterOfColumn(const QString& line, int column, int tab_size) {
-  tab_size = std::max(tab_size, 1);
-  int start = 0;  // display column where character i begins
-  for (int i = 0; i < line.size(); ++i) {
-    const int width = line[i] == QLatin1Char('\t') ? tab_size - start % tab_size : 1;
-    if (column < start + width) return i;
-    start += width;
-  }
-  return int(line.size());
-}
-
 QString TipWordAt(const QString& line, int character, int selection_start, int selection_end) {
   const int size = int(line.size());
   if (character < 0 || character > size) return QString();

@@ -1,4 +1,4 @@
-// What the source editor's hover tip shows: the character under the mouse, the word there (or
+// What the source editor's hover tip shows: the word under the mouse (or
 // the selected text), its value as a register, a program variable or a CODE symbol, and where the
 // tip window goes on the screen. Free of widgets; the editor view calls these.
 #pragma once
@@ -14,10 +14,6 @@
 #include "target/run_variables.h"
 
 namespace tarx {
-
-// Character index in `line` under display column `column` (0-based, after tab expansion with
-// `tab_size`); a column inside a tab's expansion maps to the tab; past the end -> line.size().
-int CharacterOfColumn(const QString& line, int column, int tab_size);
 
 // The word at `character` of `line`. `selection_start`/`selection_end` are the caret selection's
 // character range on this line, or -1/-1 when the selection is empty or not on exactly this one

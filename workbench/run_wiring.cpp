@@ -140,10 +140,7 @@ int WorkbenchRunWiring::ActiveCaretLine() const {
 }
 
 void WorkbenchRunWiring::ShowPcLines(bool stopped) {
-  for (QMdiSubWindow* window : frame_.mdiArea()->subWindowList()) {
-    auto* child = dynamic_cast<CChildFrame*>(window);
-    SourceView* view = child ? child->sourceView() : nullptr;
-    if (!view) continue;
+  for (SourceView* view : SourceViews()) {
     if (stopped)  // after Stop no view has a PC line
       PostUserMessage(view->widget(), UM_RUN, -1);
     else
@@ -188,26 +185,23 @@ bool WorkbenchRunWiring::ShowModuleSource(int module) {
   return true;
 }
 
+QString WorkbenchRunWiring::ListingPath(bool mixed) const {
+  return QString::fromLocal8Bit(
+      (app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile)).c_str());
+}
+
 void WorkbenchRunWiring::ShowListing(bool mixed) {
-  const std::string path =
-      app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile);
-  if (SourceView* view = frame_.OpenSourceFile(QString::fromLocal8Bit(path.c_str()))) {
+  if (SourceView* view = frame_.OpenSourceFile(ListingPath(mixed))) {
     SendUserMessage(view->widget(), UM_RELOAD);
     SendPcLine(view);
   }
 }
 
 void WorkbenchRunWiring::OpenListingWindow(bool mixed) {
-  const QString path = QString::fromLocal8Bit(
-      (app_.program_dir() + "/" + (mixed ? kMixedListingFile : kDisassemblyListingFile)).c_str());
-  if (CChildFrame* open = frame_.FindSourceFrame(path)) {
+  if (CChildFrame* open = frame_.FindSourceFrame(ListingPath(mixed)))
     frame_.mdiArea()->setActiveSubWindow(open);
-    return;
-  }
-  if (SourceView* view = frame_.OpenSourceFile(path)) {
-    SendUserMessage(view->widget(), UM_RELOAD);
-    SendPcLine(view);
-  }
+  else
+    ShowListing(mixed);
 }
 
 void WorkbenchRunWiring::ReloadListingWindows() {
@@ -226,7 +220,7 @@ void WorkbenchRunWiring::SetNewPc() {
       app_.reporter(),
       [this](int pc) {
         control_->SetNewPC(pc, app_.image.CodeSize);
-        return app_.image.CodeSize != 0;
+        return true;  // run control has brought the windows up to date
       },
       &frame_);
   if (dialog.exec() == QDialog::Accepted && dialog.changed())

@@ -4,6 +4,7 @@
 // the same wiring after every load.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   int ModuleOfPath(const std::string& path) const;
   // Posts a view its line of TargetPC (-1 when the target is not started).
   void SendPcLine(SourceView* view);
+  QString ListingPath(bool mixed) const;
   // View menu: activates the listing window or opens it at the program counter's line.
   void OpenListingWindow(bool mixed);
   // Reloads the open listing windows after the files were written again.

@@ -33,30 +33,6 @@ class HoverTipTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void CharacterOfColumnTable_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("tab_size");
-    QTest::addColumn<int>("character");
-    QTest::newRow("plain") << "MOV A,R3" << 4 << 8 << 4;
-    QTest::newRow("first column of a leading tab") << "\tMOV" << 0 << 8 << 0;
-    QTest::newRow("last column of a leading tab") << "\tMOV" << 7 << 8 << 0;
-    QTest::newRow("after a leading tab") << "\tMOV" << 8 << 8 << 1;
-    QTest::newRow("tab after text stops at the next stop") << "ab\tc" << 3 << 4 << 2;
-    QTest::newRow("character after a short tab") << "ab\tc" << 4 << 4 << 3;
-    QTest::newRow("second tab is a full stop wide") << "a\t\tb" << 7 << 4 << 2;
-    QTest::newRow("after two tabs") << "a\t\tb" << 8 << 4 << 3;
-    QTest::newRow("past the end") << "\tab" << 30 << 8 << 3;
-    QTest::newRow("empty line") << "" << 5 << 8 << 0;
-  }
-  void CharacterOfColumnTable() {
-    QFETCH(QString, line);
-    QFETCH(int, column);
-    QFETCH(int, tab_size);
-    QFETCH(int, character);
-    QCOMPARE(CharacterOfColumn(line, column, tab_size), character);
-  }
-
   void TipWordAtTable_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("character");
