@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "target/opcode_table.h"
+#include "target/core/opcode_table.h"
 
 namespace tarx {
 

@@ -1,6 +1,6 @@
 #include "dialoglib/exit_scan.h"
 
-#include "target/opcode_table.h"
+#include "target/core/opcode_table.h"
 
 namespace tarx {
 

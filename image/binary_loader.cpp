@@ -4,8 +4,8 @@
 
 #include "image/code_image.h"
 #include "image/debug_info.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "image/code_image.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "image/debug_info.h"
-#include "target/debug_queries.h"
+#include "target/run/debug_queries.h"
 
 namespace tarx {
 

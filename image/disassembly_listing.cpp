@@ -9,8 +9,8 @@
 #include "image/code_image.h"
 #include "image/debug_info.h"
 #include "image/listing_lines.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

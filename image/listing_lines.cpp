@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dialoglib/fennix_exports.h"
-#include "target/machine_state.h"
+#include "target/core/machine_state.h"
 
 namespace tarx {
 

@@ -11,8 +11,8 @@
 #include "image/disassembly_listing.h"
 #include "image/listing_lines.h"
 #include "image/source_files.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

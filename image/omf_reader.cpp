@@ -11,8 +11,8 @@
 #include "image/omf_debug_items.h"
 #include "image/omf_records.h"
 #include "image/source_files.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

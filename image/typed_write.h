@@ -3,7 +3,7 @@
 #pragma once
 
 #include "image/value_descriptor.h"
-#include "target/machine_state.h"
+#include "target/core/machine_state.h"
 
 namespace tarx {
 

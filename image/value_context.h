@@ -3,8 +3,8 @@
 #pragma once
 
 #include "image/debug_info.h"
-#include "target/machine_state.h"
-#include "target/run_variables.h"
+#include "target/core/machine_state.h"
+#include "target/core/run_variables.h"
 
 namespace tarx {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "image/value_descriptor.h"
-#include "target/machine_state.h"
+#include "target/core/machine_state.h"
 
 namespace tarx {
 

@@ -6,7 +6,7 @@
 
 #include "project/project_state.h"
 #include "project/settings.h"
-#include "target/reporter.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

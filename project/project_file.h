@@ -10,7 +10,7 @@
 #include "project/project_host.h"
 #include "project/project_state.h"
 #include "project/window_restore_list.h"
-#include "target/reporter.h"
+#include "target/core/reporter.h"
 
 namespace tarx {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/emulator_settings.h"
+#include "target/pod/emulator_settings.h"
 
 namespace tarx {
 

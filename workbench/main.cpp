@@ -1,9 +1,9 @@
 // The tarx workbench program.
 #include <QApplication>
 
-#include "workbench/main_frame.h"
-#include "workbench/single_instance.h"
-#include "workbench/workbench_app.h"
+#include "workbench/frame/main_frame.h"
+#include "workbench/frame/single_instance.h"
+#include "workbench/frame/workbench_app.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

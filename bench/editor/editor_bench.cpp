@@ -17,11 +17,11 @@
 #include "image/code_image.h"
 #include "image/debug_info.h"
 #include "image/disassembly_listing.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
-#include "workbench/edit_document.h"
-#include "workbench/syntax_colouring.h"
-#include "workbench/syntax_lexer.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
+#include "workbench/editor/edit_document.h"
+#include "workbench/editor/syntax_colouring.h"
+#include "workbench/editor/syntax_lexer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "image/code_image.h"
 #include "image/debug_info.h"
 #include "image/omf_reader.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "image/debug_info.h"
 #include "image/disassembly_listing.h"
 #include "image/omf_reader.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 namespace {
 

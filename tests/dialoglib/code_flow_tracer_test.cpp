@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialoglib/fennix_exports.h"
-#include "target/opcode_table.h"
+#include "target/core/opcode_table.h"
 
 namespace tarx {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dialoglib/disassembler.h"
-#include "target/opcode_table.h"
+#include "target/core/opcode_table.h"
 
 namespace tarx {
 namespace {

@@ -22,9 +22,9 @@
 #include <memory>
 #include <random>
 
-#include "target/machine_state.h"
-#include "target/opcode_table.h"
-#include "target/simulator.h"
+#include "target/core/machine_state.h"
+#include "target/core/opcode_table.h"
+#include "target/core/simulator.h"
 
 namespace tarx::difftest {
 

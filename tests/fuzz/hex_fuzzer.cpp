@@ -4,7 +4,7 @@
 #include <string>
 
 #include "image/code_image.h"
-#include "target/machine_state.h"
+#include "target/core/machine_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tarx;

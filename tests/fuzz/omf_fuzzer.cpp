@@ -9,8 +9,8 @@
 #include "image/debug_info.h"
 #include "image/line_table_fixes.h"
 #include "image/omf_reader.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tarx;

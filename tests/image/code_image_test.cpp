@@ -8,8 +8,8 @@
 #include "image/code_image.h"
 #include "image/debug_info.h"
 #include "omf_builder.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 #include "temp_dir.h"
 
 namespace tarx {

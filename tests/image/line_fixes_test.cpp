@@ -7,8 +7,8 @@
 #include "image/omf_reader.h"
 #include "image/source_files.h"
 #include "omf_builder.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 #include "temp_dir.h"
 
 namespace tarx {

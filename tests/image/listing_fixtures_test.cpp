@@ -14,8 +14,8 @@
 #include "image/disassembly_listing.h"
 #include "image/omf_reader.h"
 #include "image/source_files.h"
-#include "target/machine_state.h"
-#include "target/reporter.h"
+#include "target/core/machine_state.h"
+#include "target/core/reporter.h"
 #include "tests/image/temp_dir.h"
 
 namespace tarx {

@@ -12,8 +12,8 @@
 #include "image/typed_write.h"
 #include "image/value_format.h"
 #include "image/value_literal.h"
-#include "target/reporter.h"
-#include "target/simulator.h"
+#include "target/core/reporter.h"
+#include "target/core/simulator.h"
 
 namespace tarx {
 namespace {

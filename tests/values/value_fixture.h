@@ -10,8 +10,8 @@
 
 #include "image/debug_info.h"
 #include "image/value_context.h"
-#include "target/machine_state.h"
-#include "target/run_variables.h"
+#include "target/core/machine_state.h"
+#include "target/core/run_variables.h"
 
 namespace tarx::testing {
 

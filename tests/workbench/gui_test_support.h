@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "target/reporter.h"
-#include "workbench/file_dialogs.h"
-#include "workbench/main_frame.h"
-#include "workbench/workbench_app.h"
+#include "target/core/reporter.h"
+#include "workbench/dialogs/file_dialogs.h"
+#include "workbench/frame/main_frame.h"
+#include "workbench/frame/workbench_app.h"
 
 #define TARX_GUI_TEST_MAIN(TestClass)                  \
   int main(int argc, char** argv) {                    \

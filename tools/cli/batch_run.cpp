@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "target/simulator.h"
+#include "target/core/simulator.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/load_program.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dialoglib/cpu_table.h"
-#include "target/pod_station.h"
+#include "target/pod/pod_station.h"
 
 namespace tarx::cli {
 

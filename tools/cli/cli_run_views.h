@@ -6,11 +6,11 @@
 #include <string>
 
 #include "image/debug_info.h"
-#include "project/emulator_settings.h"
+#include "target/pod/emulator_settings.h"
 #include "project/settings.h"
-#include "target/breakpoints.h"
-#include "target/run_front_end.h"
-#include "target/run_variables.h"
+#include "target/run/breakpoints.h"
+#include "target/run/run_front_end.h"
+#include "target/core/run_variables.h"
 
 namespace tarx::cli {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "target/machine_state.h"
+#include "target/core/machine_state.h"
 
 namespace tarx::cli {
 

@@ -1,0 +1,625 @@
+// The 8051 core on the machine state's arrays directly: one instruction per ExecuteInstruction,
+// or a whole Go loop per Go. Every handler is a small function; the dispatcher is a switch over
+// a constant table of them, so the compiler inlines each handler into its case and keeps the
+// working pointers in registers.
+#include "target/core/simulator.h"
+
+#include <cstdint>
+
+namespace tarx {
+
+namespace {
+
+// Handlers and helpers are forced inline into the dispatch switch.
+#define TARX_FORCE [[gnu::always_inline]]
+#define TARX_INLINE TARX_FORCE inline
+
+// What one instruction works on. `pc` holds the instruction's address on entry and the next
+// instruction's address when the handler returns (not yet reduced to 16 bits).
+struct Core {
+  uint8_t* code;
+  uint8_t* ram;   // InternalMemory
+  uint8_t* xram;  // XdataMemory
+  uint8_t* r;     // R0 of the current bank
+  uint32_t pc;
+  RunVariables* run;
+
+  uint8_t B1() const { return code[(pc + 1) & 0xFFFF]; }
+  uint8_t B2() const { return code[(pc + 2) & 0xFFFF]; }
+  uint8_t& A() { return ram[sfr::ACC]; }
+  uint8_t& Psw() { return ram[sfr::PSW]; }
+  uint8_t& Dir(unsigned address) { return ram[address]; }
+  // Indirect address rule: 0x80-0xFF reach upper RAM at index + 0x80, never the SFRs.
+  uint8_t& Ind(unsigned address) { return ram[address + (address & 0x80)]; }
+  uint8_t& AtRi(unsigned op) { return Ind(r[op & 1]); }
+  unsigned Dptr() const { return ram[sfr::DPH] * 256u + ram[sfr::DPL]; }
+  bool Cy() { return Psw() & psw::CY; }
+  TARX_FORCE void SetCy(bool on) {
+    Psw() = uint8_t(on ? Psw() | psw::CY : Psw() & ~psw::CY);
+  }
+
+  static unsigned BitByte(unsigned bit) { return bit < 0x80 ? 0x20 + (bit >> 3) : bit & 0xF8; }
+  TARX_FORCE bool GetBit(unsigned bit) { return (ram[BitByte(bit)] >> (bit & 7)) & 1; }
+  TARX_FORCE void PutBit(unsigned bit, bool on) {
+    uint8_t& byte = ram[BitByte(bit)];
+    const uint8_t mask = uint8_t(1u << (bit & 7));
+    byte = uint8_t(on ? byte | mask : byte & ~mask);
+  }
+
+  TARX_FORCE void Push(uint8_t value) {
+    uint8_t& sp = ram[sfr::SP];
+    sp = uint8_t(sp + 1);
+    Ind(sp) = value;
+  }
+  TARX_FORCE uint8_t Pop() {
+    uint8_t& sp = ram[sfr::SP];
+    const uint8_t value = Ind(sp);
+    sp = uint8_t(sp - 1);
+    return value;
+  }
+  // Relative jump from the already advanced pc.
+  TARX_FORCE void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
+  // Calls push the return address (low byte first) and note it for a step over.
+  TARX_FORCE void Call(uint32_t target) {
+    const uint32_t ret = pc & 0xFFFF;
+    Push(uint8_t(ret));
+    Push(uint8_t(ret >> 8));
+    if (run->RunState.load(std::memory_order_relaxed) == kStepOver && run->StepTarget == -1)
+      run->StepTarget = int32_t(ret);
+    pc = target;
+  }
+};
+
+// --- Flag helpers: one per family ---
+
+constexpr uint8_t kArithFlags = psw::CY | psw::AC | psw::OV;
+
+// ADD and ADDC: A <- A + y + ci with CY, AC and OV; other PSW bits untouched.
+TARX_INLINE void AddToA(Core& c, unsigned y, unsigned ci) {
+  const unsigned x = c.A();
+  const bool cy = x + y + ci > 0xFF;
+  const bool ac = (x & 0x0F) + (y & 0x0F) + ci > 0x0F;
+  const bool ov = (((x & 0x7F) + (y & 0x7F) + ci) > 0x7F) != cy;
+  c.A() = uint8_t(x + y + ci);
+  c.Psw() = uint8_t((c.Psw() & ~kArithFlags) | (cy ? psw::CY : 0) | (ac ? psw::AC : 0) |
+                    (ov ? psw::OV : 0));
+}
+
+// SUBB: A <- A - y - CY with CY, AC and OV (borrows); other PSW bits untouched.
+TARX_INLINE void SubbFromA(Core& c, unsigned y) {
+  const unsigned x = c.A(), ci = c.Cy() ? 1 : 0;
+  const bool cy = x < y + ci;
+  const bool ac = (x & 0x0F) < (y & 0x0F) + ci;
+  const bool ov = ((x & 0x7F) < (y & 0x7F) + ci) != cy;
+  c.A() = uint8_t(x - y - ci);
+  c.Psw() = uint8_t((c.Psw() & ~kArithFlags) | (cy ? psw::CY : 0) | (ac ? psw::AC : 0) |
+                    (ov ? psw::OV : 0));
+}
+
+// CJNE: CY <- first < second (unsigned); jump (rel = b2) when they differ.
+TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
+  const uint8_t rel = c.B2();
+  c.SetCy(first < second);
+  c.pc += 3;
+  if (first != second) c.JumpRel(rel);
+}
+
+// --- Handlers (opcode, length, mnemonic) ---
+
+// 00, 1, NOP; A5, 1, undefined (no operation)
+TARX_INLINE void Nop(Core& c, unsigned) { c.pc += 1; }
+// 01 21 .. E1, 2, AJMP addr11
+TARX_INLINE void Ajmp(Core& c, unsigned op) {
+  const uint32_t next = (c.pc + 2) & 0xFFFF;
+  c.pc = (next & 0xF800) | ((op >> 5) << 8) | c.B1();
+}
+// 11 31 .. F1, 2, ACALL addr11
+TARX_INLINE void Acall(Core& c, unsigned op) {
+  const uint8_t low = c.B1();
+  c.pc += 2;
+  c.Call((c.pc & 0xF800) | ((op >> 5) << 8) | low);
+}
+// 02, 3, LJMP addr16
+TARX_INLINE void Ljmp(Core& c, unsigned) { c.pc = c.B1() * 256u + c.B2(); }
+// 12, 3, LCALL addr16
+TARX_INLINE void Lcall(Core& c, unsigned) {
+  const uint32_t target = c.B1() * 256u + c.B2();
+  c.pc += 3;
+  c.Call(target);
+}
+// 22, 1, RET; 32, 1, RETI (the same: no interrupt is ever in progress)
+TARX_INLINE void Ret(Core& c, unsigned) {
+  const uint8_t high = c.Pop();
+  const uint8_t low = c.Pop();
+  c.pc = high * 256u + low;
+}
+// 80, 2, SJMP rel
+TARX_INLINE void Sjmp(Core& c, unsigned) {
+  const uint8_t rel = c.B1();
+  c.pc += 2;
+  c.JumpRel(rel);
+}
+// 73, 1, JMP @A+DPTR
+TARX_INLINE void JmpAtADptr(Core& c, unsigned) { c.pc = c.A() + c.Dptr(); }
+// 40 JC / 50 JNC / 60 JZ / 70 JNZ, 2, rel
+TARX_INLINE void JumpIf(Core& c, bool taken) {
+  const uint8_t rel = c.B1();
+  c.pc += 2;
+  if (taken) c.JumpRel(rel);
+}
+TARX_INLINE void Jc(Core& c, unsigned) { JumpIf(c, c.Cy()); }
+TARX_INLINE void Jnc(Core& c, unsigned) { JumpIf(c, !c.Cy()); }
+TARX_INLINE void Jz(Core& c, unsigned) { JumpIf(c, c.A() == 0); }
+TARX_INLINE void Jnz(Core& c, unsigned) { JumpIf(c, c.A() != 0); }
+// 20 JB / 30 JNB / 10 JBC, 3, bit,rel
+TARX_INLINE void Jb(Core& c, unsigned) {
+  const uint8_t bit = c.B1(), rel = c.B2();
+  c.pc += 3;
+  if (c.GetBit(bit)) c.JumpRel(rel);
+}
+TARX_INLINE void Jnb(Core& c, unsigned) {
+  const uint8_t bit = c.B1(), rel = c.B2();
+  c.pc += 3;
+  if (!c.GetBit(bit)) c.JumpRel(rel);
+}
+TARX_INLINE void Jbc(Core& c, unsigned) {
+  const uint8_t bit = c.B1(), rel = c.B2();
+  c.pc += 3;
+  if (c.GetBit(bit)) {
+    c.PutBit(bit, false);
+    c.JumpRel(rel);
+  }
+}
+// B4, 3, CJNE A,#d,rel
+TARX_INLINE void CjneAImm(Core& c, unsigned) { CompareJump(c, c.A(), c.B1()); }
+// B5, 3, CJNE A,dir,rel
+TARX_INLINE void CjneADir(Core& c, unsigned) { CompareJump(c, c.A(), c.Dir(c.B1())); }
+// B6-B7, 3, CJNE @Ri,#d,rel
+TARX_INLINE void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, c.AtRi(op), c.B1()); }
+// B8-BF, 3, CJNE Rn,#d,rel
+TARX_INLINE void CjneRnImm(Core& c, unsigned op) { CompareJump(c, c.r[op & 7], c.B1()); }
+// D8-DF, 2, DJNZ Rn,rel
+TARX_INLINE void DjnzRn(Core& c, unsigned op) {
+  const uint8_t rel = c.B1();
+  c.pc += 2;
+  if (--c.r[op & 7] != 0) c.JumpRel(rel);
+}
+// D5, 3, DJNZ dir,rel
+TARX_INLINE void DjnzDir(Core& c, unsigned) {
+  const uint8_t address = c.B1(), rel = c.B2();
+  c.pc += 3;
+  if (--c.Dir(address) != 0) c.JumpRel(rel);
+}
+
+// E8-EF, 1, MOV A,Rn
+TARX_INLINE void MovARn(Core& c, unsigned op) { c.A() = c.r[op & 7], c.pc += 1; }
+// E5, 2, MOV A,dir
+TARX_INLINE void MovADir(Core& c, unsigned) { c.A() = c.Dir(c.B1()), c.pc += 2; }
+// E6-E7, 1, MOV A,@Ri
+TARX_INLINE void MovAAtRi(Core& c, unsigned op) { c.A() = c.AtRi(op), c.pc += 1; }
+// 74, 2, MOV A,#d
+TARX_INLINE void MovAImm(Core& c, unsigned) { c.A() = c.B1(), c.pc += 2; }
+// F8-FF, 1, MOV Rn,A
+TARX_INLINE void MovRnA(Core& c, unsigned op) { c.r[op & 7] = c.A(), c.pc += 1; }
+// F5, 2, MOV dir,A
+TARX_INLINE void MovDirA(Core& c, unsigned) { c.Dir(c.B1()) = c.A(), c.pc += 2; }
+// F6-F7, 1, MOV @Ri,A
+TARX_INLINE void MovAtRiA(Core& c, unsigned op) { c.AtRi(op) = c.A(), c.pc += 1; }
+// A8-AF, 2, MOV Rn,dir
+TARX_INLINE void MovRnDir(Core& c, unsigned op) { c.r[op & 7] = c.Dir(c.B1()), c.pc += 2; }
+// 78-7F, 2, MOV Rn,#d
+TARX_INLINE void MovRnImm(Core& c, unsigned op) { c.r[op & 7] = c.B1(), c.pc += 2; }
+// 88-8F, 2, MOV dir,Rn
+TARX_INLINE void MovDirRn(Core& c, unsigned op) { c.Dir(c.B1()) = c.r[op & 7], c.pc += 2; }
+// 86-87, 2, MOV dir,@Ri
+TARX_INLINE void MovDirAtRi(Core& c, unsigned op) { c.Dir(c.B1()) = c.AtRi(op), c.pc += 2; }
+// 75, 3, MOV dir,#d
+TARX_INLINE void MovDirImm(Core& c, unsigned) { c.Dir(c.B1()) = c.B2(), c.pc += 3; }
+// 85, 3, MOV dir,dir (b1 source, b2 destination)
+TARX_INLINE void MovDirDir(Core& c, unsigned) { c.Dir(c.B2()) = c.Dir(c.B1()), c.pc += 3; }
+// A6-A7, 2, MOV @Ri,dir
+TARX_INLINE void MovAtRiDir(Core& c, unsigned op) { c.AtRi(op) = c.Dir(c.B1()), c.pc += 2; }
+// 76-77, 2, MOV @Ri,#d
+TARX_INLINE void MovAtRiImm(Core& c, unsigned op) { c.AtRi(op) = c.B1(), c.pc += 2; }
+// 90, 3, MOV DPTR,#d16
+TARX_INLINE void MovDptrImm(Core& c, unsigned) {
+  c.ram[sfr::DPH] = c.B1();
+  c.ram[sfr::DPL] = c.B2();
+  c.pc += 3;
+}
+// 93, 1, MOVC A,@A+DPTR
+TARX_INLINE void MovcADptr(Core& c, unsigned) {
+  c.A() = c.code[(c.A() + c.Dptr()) & 0xFFFF];
+  c.pc += 1;
+}
+// 83, 1, MOVC A,@A+PC
+TARX_INLINE void MovcAPc(Core& c, unsigned) {
+  c.pc += 1;
+  c.A() = c.code[(c.pc + c.A()) & 0xFFFF];
+}
+// E0, 1, MOVX A,@DPTR
+TARX_INLINE void MovxADptr(Core& c, unsigned) { c.A() = c.xram[c.Dptr()], c.pc += 1; }
+// F0, 1, MOVX @DPTR,A
+TARX_INLINE void MovxDptrA(Core& c, unsigned) { c.xram[c.Dptr()] = c.A(), c.pc += 1; }
+// E2-E3, 1, MOVX A,@Ri (P2 supplies the high address byte)
+TARX_INLINE void MovxAAtRi(Core& c, unsigned op) {
+  c.A() = c.xram[c.ram[sfr::P2] * 256u + c.r[op & 1]], c.pc += 1;
+}
+// F2-F3, 1, MOVX @Ri,A
+TARX_INLINE void MovxAtRiA(Core& c, unsigned op) {
+  c.xram[c.ram[sfr::P2] * 256u + c.r[op & 1]] = c.A(), c.pc += 1;
+}
+// C0, 2, PUSH dir (the source is read after SP moved)
+TARX_INLINE void Push(Core& c, unsigned) {
+  const uint8_t address = c.B1();
+  uint8_t& sp = c.ram[sfr::SP];
+  sp = uint8_t(sp + 1);
+  c.Ind(sp) = c.Dir(address);
+  c.pc += 2;
+}
+// D0, 2, POP dir
+TARX_INLINE void Pop(Core& c, unsigned) {
+  const uint8_t address = c.B1();
+  uint8_t& sp = c.ram[sfr::SP];
+  c.Dir(address) = c.Ind(sp);
+  sp = uint8_t(sp - 1);
+  c.pc += 2;
+}
+TARX_INLINE void Exchange(uint8_t& a, uint8_t& b) {
+  const uint8_t t = a;
+  a = b;
+  b = t;
+}
+// C8-CF, 1, XCH A,Rn
+TARX_INLINE void XchARn(Core& c, unsigned op) { Exchange(c.A(), c.r[op & 7]), c.pc += 1; }
+// C5, 2, XCH A,dir
+TARX_INLINE void XchADir(Core& c, unsigned) { Exchange(c.A(), c.Dir(c.B1())), c.pc += 2; }
+// C6-C7, 1, XCH A,@Ri
+TARX_INLINE void XchAAtRi(Core& c, unsigned op) { Exchange(c.A(), c.AtRi(op)), c.pc += 1; }
+// D6-D7, 1, XCHD A,@Ri
+TARX_INLINE void XchdAAtRi(Core& c, unsigned op) {
+  uint8_t& a = c.A();
+  uint8_t& m = c.AtRi(op);
+  const uint8_t low_a = a & 0x0F;
+  a = uint8_t((a & 0xF0) | (m & 0x0F));
+  m = uint8_t((m & 0xF0) | low_a);
+  c.pc += 1;
+}
+// C4, 1, SWAP A
+TARX_INLINE void SwapA(Core& c, unsigned) {
+  c.A() = uint8_t((c.A() << 4) | (c.A() >> 4));
+  c.pc += 1;
+}
+
+// 24 / 25 / 26-27 / 28-2F, 2 / 2 / 1 / 1, ADD A,#d / dir / @Ri / Rn
+TARX_INLINE void AddImm(Core& c, unsigned) { AddToA(c, c.B1(), 0), c.pc += 2; }
+TARX_INLINE void AddDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), 0), c.pc += 2; }
+TARX_INLINE void AddAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), 0), c.pc += 1; }
+TARX_INLINE void AddRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], 0), c.pc += 1; }
+// 34 / 35 / 36-37 / 38-3F, 2 / 2 / 1 / 1, ADDC A,#d / dir / @Ri / Rn
+TARX_INLINE void AddcImm(Core& c, unsigned) { AddToA(c, c.B1(), c.Cy()), c.pc += 2; }
+TARX_INLINE void AddcDir(Core& c, unsigned) { AddToA(c, c.Dir(c.B1()), c.Cy()), c.pc += 2; }
+TARX_INLINE void AddcAtRi(Core& c, unsigned op) { AddToA(c, c.AtRi(op), c.Cy()), c.pc += 1; }
+TARX_INLINE void AddcRn(Core& c, unsigned op) { AddToA(c, c.r[op & 7], c.Cy()), c.pc += 1; }
+// 94 / 95 / 96-97 / 98-9F, 2 / 2 / 1 / 1, SUBB A,#d / dir / @Ri / Rn
+TARX_INLINE void SubbImm(Core& c, unsigned) { SubbFromA(c, c.B1()), c.pc += 2; }
+TARX_INLINE void SubbDir(Core& c, unsigned) { SubbFromA(c, c.Dir(c.B1())), c.pc += 2; }
+TARX_INLINE void SubbAtRi(Core& c, unsigned op) { SubbFromA(c, c.AtRi(op)), c.pc += 1; }
+TARX_INLINE void SubbRn(Core& c, unsigned op) { SubbFromA(c, c.r[op & 7]), c.pc += 1; }
+// 04 / 05 / 06-07 / 08-0F, 1 / 2 / 1 / 1, INC A / dir / @Ri / Rn
+TARX_INLINE void IncA(Core& c, unsigned) { ++c.A(), c.pc += 1; }
+TARX_INLINE void IncDir(Core& c, unsigned) { ++c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void IncAtRi(Core& c, unsigned op) { ++c.AtRi(op), c.pc += 1; }
+TARX_INLINE void IncRn(Core& c, unsigned op) { ++c.r[op & 7], c.pc += 1; }
+// 14 / 15 / 16-17 / 18-1F, 1 / 2 / 1 / 1, DEC A / dir / @Ri / Rn
+TARX_INLINE void DecA(Core& c, unsigned) { --c.A(), c.pc += 1; }
+TARX_INLINE void DecDir(Core& c, unsigned) { --c.Dir(c.B1()), c.pc += 2; }
+TARX_INLINE void DecAtRi(Core& c, unsigned op) { --c.AtRi(op), c.pc += 1; }
+TARX_INLINE void DecRn(Core& c, unsigned op) { --c.r[op & 7], c.pc += 1; }
+// A3, 1, INC DPTR
+TARX_INLINE void IncDptr(Core& c, unsigned) {
+  if (++c.ram[sfr::DPL] == 0) ++c.ram[sfr::DPH];
+  c.pc += 1;
+}
+// A4, 1, MUL AB
+TARX_INLINE void MulAB(Core& c, unsigned) {
+  const unsigned product = c.A() * unsigned(c.ram[sfr::B]);
+  c.A() = uint8_t(product);
+  c.ram[sfr::B] = uint8_t(product >> 8);
+  c.Psw() = uint8_t((c.Psw() & ~(psw::CY | psw::OV)) | (product > 0xFF ? psw::OV : 0));
+  c.pc += 1;
+}
+// 84, 1, DIV AB (B = 0: OV set, A and B kept)
+TARX_INLINE void DivAB(Core& c, unsigned) {
+  const uint8_t divisor = c.ram[sfr::B];
+  uint8_t flags = 0;
+  if (divisor == 0) {
+    flags = psw::OV;
+  } else {
+    const uint8_t x = c.A();
+    c.A() = uint8_t(x / divisor);
+    c.ram[sfr::B] = uint8_t(x % divisor);
+  }
+  c.Psw() = uint8_t((c.Psw() & ~(psw::CY | psw::OV)) | flags);
+  c.pc += 1;
+}
+// D4, 1, DA A (CY is only ever set; AC is left as it was, as on the chip)
+TARX_INLINE void DaA(Core& c, unsigned) {
+  unsigned lo = c.A() & 0x0F, hi = c.A() >> 4;
+  bool k = c.Psw() & psw::AC, cy = c.Cy();
+  if (lo > 9 || k) {
+    lo += 6;
+    k = lo > 15;
+    lo &= 0x0F;
+  }
+  if (k && ++hi > 15) hi &= 0x0F, cy = true;
+  if (hi > 9 || cy) {
+    hi += 6;
+    if (hi > 15) hi &= 0x0F, cy = true;
+  }
+  c.A() = uint8_t(hi * 16 + lo);
+  if (cy) c.SetCy(true);
+  c.pc += 1;
+}
+
+// ORL / ANL / XRL: the operation as a type, the operand form as a handler.
+struct Or {
+  static uint8_t Do(uint8_t a, uint8_t b) { return a | b; }
+};
+struct And {
+  static uint8_t Do(uint8_t a, uint8_t b) { return a & b; }
+};
+struct Xor {
+  static uint8_t Do(uint8_t a, uint8_t b) { return a ^ b; }
+};
+// 42 / 52 / 62, 2, ORL / ANL / XRL dir,A
+template <class L>
+TARX_INLINE void LogicDirA(Core& c, unsigned) {
+  uint8_t& d = c.Dir(c.B1());
+  d = L::Do(d, c.A());
+  c.pc += 2;
+}
+// 43 / 53 / 63, 3, ORL / ANL / XRL dir,#d (the immediate is b2)
+template <class L>
+TARX_INLINE void LogicDirImm(Core& c, unsigned) {
+  uint8_t& d = c.Dir(c.B1());
+  d = L::Do(d, c.B2());
+  c.pc += 3;
+}
+// 44 / 54 / 64, 2, ORL / ANL / XRL A,#d
+template <class L>
+TARX_INLINE void LogicAImm(Core& c, unsigned) { c.A() = L::Do(c.A(), c.B1()), c.pc += 2; }
+// 45 / 55 / 65, 2, ORL / ANL / XRL A,dir
+template <class L>
+TARX_INLINE void LogicADir(Core& c, unsigned) { c.A() = L::Do(c.A(), c.Dir(c.B1())), c.pc += 2; }
+// 46-47 / 56-57 / 66-67, 1, ORL / ANL / XRL A,@Ri
+template <class L>
+TARX_INLINE void LogicAAtRi(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.AtRi(op)), c.pc += 1; }
+// 48-4F / 58-5F / 68-6F, 1, ORL / ANL / XRL A,Rn
+template <class L>
+TARX_INLINE void LogicARn(Core& c, unsigned op) { c.A() = L::Do(c.A(), c.r[op & 7]), c.pc += 1; }
+
+// E4, 1, CLR A
+TARX_INLINE void ClrA(Core& c, unsigned) { c.A() = 0, c.pc += 1; }
+// F4, 1, CPL A
+TARX_INLINE void CplA(Core& c, unsigned) { c.A() = uint8_t(~c.A()), c.pc += 1; }
+// 23, 1, RL A
+TARX_INLINE void RlA(Core& c, unsigned) { c.A() = uint8_t((c.A() << 1) | (c.A() >> 7)), c.pc += 1; }
+// 03, 1, RR A
+TARX_INLINE void RrA(Core& c, unsigned) { c.A() = uint8_t((c.A() >> 1) | (c.A() << 7)), c.pc += 1; }
+// 33, 1, RLC A
+TARX_INLINE void RlcA(Core& c, unsigned) {
+  const uint8_t a = c.A();
+  c.A() = uint8_t((a << 1) | (c.Cy() ? 1 : 0));
+  c.SetCy(a & 0x80);
+  c.pc += 1;
+}
+// 13, 1, RRC A
+TARX_INLINE void RrcA(Core& c, unsigned) {
+  const uint8_t a = c.A();
+  c.A() = uint8_t((a >> 1) | (c.Cy() ? 0x80 : 0));
+  c.SetCy(a & 1);
+  c.pc += 1;
+}
+// C3 / D3 / B3, 1, CLR C / SETB C / CPL C
+TARX_INLINE void ClrC(Core& c, unsigned) { c.SetCy(false), c.pc += 1; }
+TARX_INLINE void SetbC(Core& c, unsigned) { c.SetCy(true), c.pc += 1; }
+TARX_INLINE void CplC(Core& c, unsigned) { c.SetCy(!c.Cy()), c.pc += 1; }
+// C2 / D2 / B2, 2, CLR bit / SETB bit / CPL bit
+TARX_INLINE void ClrBit(Core& c, unsigned) { c.PutBit(c.B1(), false), c.pc += 2; }
+TARX_INLINE void SetbBit(Core& c, unsigned) { c.PutBit(c.B1(), true), c.pc += 2; }
+TARX_INLINE void CplBit(Core& c, unsigned) {
+  const uint8_t bit = c.B1();
+  c.PutBit(bit, !c.GetBit(bit));
+  c.pc += 2;
+}
+// A2 / 92, 2, MOV C,bit / MOV bit,C
+TARX_INLINE void MovCBit(Core& c, unsigned) { c.SetCy(c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void MovBitC(Core& c, unsigned) { c.PutBit(c.B1(), c.Cy()), c.pc += 2; }
+// 72 / A0, 2, ORL C,bit / ORL C,/bit
+TARX_INLINE void OrlCBit(Core& c, unsigned) { c.SetCy(c.Cy() || c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void OrlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() || !c.GetBit(c.B1())), c.pc += 2; }
+// 82 / B0, 2, ANL C,bit / ANL C,/bit
+TARX_INLINE void AnlCBit(Core& c, unsigned) { c.SetCy(c.Cy() && c.GetBit(c.B1())), c.pc += 2; }
+TARX_INLINE void AnlCNotBit(Core& c, unsigned) { c.SetCy(c.Cy() && !c.GetBit(c.B1())), c.pc += 2; }
+
+using Handler = void (*)(Core&, unsigned);
+
+// The opcode map, row by row (high nibble), eight registers to a row's right half.
+#define RN8(f) f, f, f, f, f, f, f, f
+constexpr Handler kHandlers[256] = {
+    // 0x
+    Nop, Ajmp, Ljmp, RrA, IncA, IncDir, IncAtRi, IncAtRi, RN8(IncRn),
+    // 1x
+    Jbc, Acall, Lcall, RrcA, DecA, DecDir, DecAtRi, DecAtRi, RN8(DecRn),
+    // 2x
+    Jb, Ajmp, Ret, RlA, AddImm, AddDir, AddAtRi, AddAtRi, RN8(AddRn),
+    // 3x
+    Jnb, Acall, Ret, RlcA, AddcImm, AddcDir, AddcAtRi, AddcAtRi, RN8(AddcRn),
+    // 4x
+    Jc, Ajmp, LogicDirA<Or>, LogicDirImm<Or>, LogicAImm<Or>, LogicADir<Or>, LogicAAtRi<Or>,
+    LogicAAtRi<Or>, RN8(LogicARn<Or>),
+    // 5x
+    Jnc, Acall, LogicDirA<And>, LogicDirImm<And>, LogicAImm<And>, LogicADir<And>,
+    LogicAAtRi<And>, LogicAAtRi<And>, RN8(LogicARn<And>),
+    // 6x
+    Jz, Ajmp, LogicDirA<Xor>, LogicDirImm<Xor>, LogicAImm<Xor>, LogicADir<Xor>,
+    LogicAAtRi<Xor>, LogicAAtRi<Xor>, RN8(LogicARn<Xor>),
+    // 7x
+    Jnz, Acall, OrlCBit, JmpAtADptr, MovAImm, MovDirImm, MovAtRiImm, MovAtRiImm, RN8(MovRnImm),
+    // 8x
+    Sjmp, Ajmp, AnlCBit, MovcAPc, DivAB, MovDirDir, MovDirAtRi, MovDirAtRi, RN8(MovDirRn),
+    // 9x
+    MovDptrImm, Acall, MovBitC, MovcADptr, SubbImm, SubbDir, SubbAtRi, SubbAtRi, RN8(SubbRn),
+    // Ax
+    OrlCNotBit, Ajmp, MovCBit, IncDptr, MulAB, Nop, MovAtRiDir, MovAtRiDir, RN8(MovRnDir),
+    // Bx
+    AnlCNotBit, Acall, CplBit, CplC, CjneAImm, CjneADir, CjneAtRiImm, CjneAtRiImm,
+    RN8(CjneRnImm),
+    // Cx
+    Push, Ajmp, ClrBit, ClrC, SwapA, XchADir, XchAAtRi, XchAAtRi, RN8(XchARn),
+    // Dx
+    Pop, Acall, SetbBit, SetbC, DaA, DjnzDir, XchdAAtRi, XchdAAtRi, RN8(DjnzRn),
+    // Ex
+    MovxADptr, Ajmp, MovxAAtRi, MovxAAtRi, ClrA, MovADir, MovAAtRi, MovAAtRi, RN8(MovARn),
+    // Fx
+    MovxDptrA, Acall, MovxAtRiA, MovxAtRiA, CplA, MovDirA, MovAtRiA, MovAtRiA, RN8(MovRnA),
+};
+#undef RN8
+
+TARX_INLINE uint8_t EvenParity(uint8_t value) { return uint8_t(__builtin_parity(value)); }
+
+// On the chip P is always the even parity of ACC, whatever wrote ACC or PSW.
+TARX_INLINE void UpdateParity(Core& c) {
+  c.Psw() = uint8_t((c.Psw() & ~psw::P) | EvenParity(c.A()));
+}
+
+// Opcodes that change neither ACC nor PSW: they write only Rn, @Ri (never an SFR), XDATA, the
+// stack, DPTR or the carry, or only move the PC. After all others P is refreshed.
+constexpr bool KeepsParity(int op) {
+  const int low = op & 0x0F, high = op >> 4;
+  if (low == 0x01) return true;  // AJMP, ACALL
+  if (low >= 8 && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA || high == 0xB ||
+                   high == 0xD || high == 0xF))
+    return true;  // INC/DEC Rn, MOV Rn,#d, MOV Rn,dir, CJNE Rn, DJNZ Rn, MOV Rn,A
+  if ((low == 6 || low == 7) && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA ||
+                                 high == 0xB || high == 0xF))
+    return true;  // INC/DEC @Ri, MOV @Ri,#d, MOV @Ri,dir, CJNE @Ri, MOV @Ri,A
+  switch (op) {
+    case 0x00: case 0x02: case 0x12: case 0x22: case 0x32: case 0x20: case 0x30: case 0x40:
+    case 0x50: case 0x60: case 0x70: case 0x80: case 0x73: case 0xB4: case 0xB5: case 0x90:
+    case 0xA3: case 0xC3: case 0xD3: case 0xB3: case 0xA2: case 0x72: case 0x82: case 0xA0:
+    case 0xB0: case 0xC0: case 0xF0: case 0xF2: case 0xF3: case 0xA5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A switch with one case per opcode calling its table entry: each call has a constant target,
+// so the handler is inlined (measured about 30% faster than an indirect call through the table).
+#define CASE1(n)                                    \
+  case (n):                                         \
+    kHandlers[(n)](c, (n));                         \
+    if constexpr (!KeepsParity(n)) UpdateParity(c); \
+    break;
+#define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
+#define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
+#define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
+
+// One instruction, with P right afterwards provided it was right before.
+TARX_INLINE void Step(Core& c, unsigned op) {
+  switch (op) {
+    CASE64(0x00)
+    CASE64(0x40)
+    CASE64(0x80)
+    CASE64(0xC0)
+  }
+}
+
+#undef CASE64
+#undef CASE16
+#undef CASE4
+#undef CASE1
+
+}  // namespace
+
+void Simulator::ExecuteInstruction() {
+  if (run_.OnlineMode.load(std::memory_order_relaxed)) {
+    PredictFlow();
+    return;
+  }
+  // Locals, not members: byte stores may alias any object, so members would be reloaded.
+  MachineState* const m = &m_;
+  uint8_t* const ram = m->InternalMemory.data();
+  const int bank = ram[sfr::PSW] & 0x18;
+  m->RegisterBankBase = bank;
+  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
+         uint32_t(m->TargetPC) & 0xFFFF, &run_};
+  UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
+  Step(c, c.code[c.pc]);
+  m->TargetPC = int32_t(c.pc & 0xFFFF);
+}
+
+void Simulator::Go(const BreakpointMap& breakpoints) {
+  if (run_.OnlineMode.load(std::memory_order_relaxed)) {
+    PredictFlow();
+    return;
+  }
+  MachineState* const m = &m_;
+  RunVariables* const run = &run_;
+  uint8_t* const ram = m->InternalMemory.data();
+  const uint8_t* const flags = breakpoints.bytes.data();
+  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run};  // r set per step
+  UpdateParity(c);
+  uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
+  int bank = m->RegisterBankBase;
+  while (run->TargetStarted.load(std::memory_order_relaxed) != 0 &&
+         run->HaltRequested.load(std::memory_order_relaxed) == 0) {
+    bank = ram[sfr::PSW] & 0x18;
+    c.r = ram + bank;
+    c.pc = pc;
+    Step(c, c.code[pc]);
+    pc = c.pc & 0xFFFF;
+    if (flags[pc] & BreakpointMap::kProgramBreak) break;
+  }
+  m->RegisterBankBase = bank;  // as the last instruction found it
+  m->TargetPC = int32_t(pc);
+}
+
+void Simulator::PredictFlow() {
+  // Reads only: memory and PC stay exactly as they are.
+  const uint8_t* code = m_.CodeMemory.data();
+  const uint8_t* ram = m_.InternalMemory.data();
+  const uint32_t pc = uint32_t(m_.TargetPC) & 0xFFFF;
+  const unsigned op = code[pc];
+  const uint8_t b1 = code[(pc + 1) & 0xFFFF], b2 = code[(pc + 2) & 0xFFFF];
+  int32_t step = int32_t((pc + 1) & 0xFFFF);
+  int32_t call = -1;
+  if ((op & 0x1F) == 0x01) {  // AJMP
+    step = int32_t((((pc + 2) & 0xF800) | ((op >> 5) << 8) | b1) & 0xFFFF);
+  } else if ((op & 0x1F) == 0x11) {  // ACALL
+    call = int32_t((((pc + 2) & 0xF800) | ((op >> 5) << 8) | b1) & 0xFFFF);
+    step = int32_t((pc + 2) & 0xFFFF);
+  } else if (op == 0x02) {  // LJMP
+    step = b1 * 256 + b2;
+  } else if (op == 0x12) {  // LCALL
+    call = b1 * 256 + b2;
+    step = int32_t((pc + 3) & 0xFFFF);
+  } else if (op == 0x80) {  // SJMP
+    step = int32_t((pc + 2 + uint32_t(int32_t(int8_t(b1)))) & 0xFFFF);
+  } else if (op == 0x73) {  // JMP @A+DPTR
+    step = int32_t((ram[sfr::ACC] + ram[sfr::DPH] * 256u + ram[sfr::DPL]) & 0xFFFF);
+  } else if (op == 0x22 || op == 0x32) {  // RET, RETI
+    const unsigned sp = ram[sfr::SP], below = (sp - 1) & 0xFF;
+    step = ram[sp + (sp & 0x80)] * 256 + ram[below + (below & 0x80)];
+  }
+  if (run_.FreshReset) {
+    step = 0;
+    call = -1;
+  }
+  run_.StepTarget = step;
+  run_.CallTarget = call;
+}
+
+}  // namespace tarx

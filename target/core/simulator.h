@@ -1,0 +1,32 @@
+// The 8051 instruction simulator and the flow predictor that tells where a step has to stop.
+#pragma once
+
+#include "target/core/breakpoint_map.h"
+#include "target/core/machine_state.h"
+#include "target/core/run_variables.h"
+
+namespace tarx {
+
+class Simulator {
+ public:
+  Simulator(MachineState& machine, RunVariables& run) : m_(machine), run_(run) {}
+
+  // Executes the instruction at TargetPC and leaves TargetPC at the next one. Online (the pod
+  // runs the code) it executes nothing and predicts the flow instead.
+  void ExecuteInstruction();
+  // Sets StepTarget and CallTarget for the instruction at TargetPC; changes nothing else.
+  void PredictFlow();
+
+  // The Go loop in one call, with the PC kept in a register: executes instructions until the
+  // PC reaches an address whose program-breakpoint bit (bit 0) is set, or TargetStarted is
+  // cleared, or HaltRequested is set; all three are tested after every instruction, and the
+  // first instruction runs even when a breakpoint is set where it starts. The same effect as
+  // calling ExecuteInstruction in that loop, about twice as fast. Online it only predicts.
+  void Go(const BreakpointMap& breakpoints);
+
+ private:
+  MachineState& m_;
+  RunVariables& run_;
+};
+
+}  // namespace tarx

@@ -1,0 +1,126 @@
+// The run worker's body when no pod is in use: drives the simulator instruction by instruction
+// and decides, by RunState, when the command is complete.
+#include "target/run/run_control.h"
+
+namespace tarx {
+
+void RunControl::SimulatorBody() {
+  if (!run_.TargetStarted.load()) {
+    AbandonWorker();
+    return;
+  }
+  BeginPass();
+  const int start_address = m_.TargetPC;
+  auto target_running = [this] {
+    return run_.TargetStarted.load(std::memory_order_relaxed) != 0 &&
+           run_.HaltRequested.load(std::memory_order_relaxed) == 0;
+  };
+  // The step's temporary mark at the return address, once reached, has done its work: the rest
+  // of the line is stepped instruction by instruction again.
+  auto clear_temporary_mark = [this] {
+    if (run_.CallTarget == -1) return;
+    map_.ClearTemporaryMark(run_.StepTarget);
+    if (m_.TargetPC == run_.StepTarget) run_.CallTarget = -1;
+  };
+
+  for (;;) {
+    ProcedureExitTest();
+    const int32_t state = run_.RunState.load(std::memory_order_relaxed);
+    bool single_step = false;
+    bool leave = false;
+    switch (state) {
+      case kTraceInto:
+        if (run_.FreshReset) {
+          run_.FreshReset = 0;
+          leave = true;
+        }
+        single_step = true;
+        break;
+      case kGo:
+        run_.FreshReset = 0;
+        break;
+      case kRunToCursor:
+        run_.FreshReset = 0;
+        if (run_.StepTarget == 0) leave = true;
+        else map_.PlaceTemporaryMark(run_.StepTarget);
+        break;
+      case kStepOver:
+      case kGoOverReturn:
+        if (run_.FreshReset) {
+          run_.FreshReset = 0;
+          leave = true;
+        } else if (run_.CallTarget != -1) {
+          map_.PlaceTemporaryMark(run_.StepTarget);
+        } else {
+          single_step = true;
+        }
+        break;
+      default:
+        leave = true;
+        break;
+    }
+    if (leave) break;
+
+    // Stepping over a source line instruction by instruction, a routine called from the line
+    // runs on without the per-instruction tests: outside the procedure they can only say
+    // "continue" until a marked address is reached.
+    const bool through_calls = single_step && state == kStepOver && module_ >= 0 &&
+                               procedure_ >= 0 && shown_as_source_;
+    if (!single_step) {
+      // Go, Run to Cursor and the call part of a step: the fused loop stops on the same
+      // program-breakpoint bit (temporary marks carry it too), on Stop and on Halt.
+      if (target_running()) simulator_.Go(map_);
+    } else {
+      while (target_running()) {
+        simulator_.ExecuteInstruction();
+        const int at = m_.TargetPC;
+        if (map_.ProgramBreakAt(at)) break;
+        if (!(through_calls && !InProcedure(at) && !(map_[at] & BreakpointMap::kTemporaryMark)))
+          break;
+      }
+    }
+
+    const int pc = m_.TargetPC;
+    switch (state) {
+      case kGo:
+        leave = run_.RepeatMode == 0;  // Run passes over breakpoints
+        break;
+      case kRunToCursor:
+        map_.ClearTemporaryMark(run_.StepTarget);
+        leave = true;
+        break;
+      case kStepOver: {
+        clear_temporary_mark();
+        // A user breakpoint, or a temporary mark still in place, ends the step.
+        if (map_[pc] & (BreakpointMap::kProgramBreak | BreakpointMap::kTemporaryMark)) {
+          leave = true;
+          break;
+        }
+        const LineVerdict verdict = SourceLineTest(true);
+        leave = verdict == LineVerdict::kStop ||
+                (verdict == LineVerdict::kNone && AddressTest(true, start_address));
+        break;
+      }
+      case kGoOverReturn: {
+        clear_temporary_mark();
+        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]);
+        if (module_ < 0 || procedure_ < 0) {
+          if (at_return) run_.RunState.store(kTraceInto);
+        } else if (shown_as_source_ && InProcedure(pc) && at_return) {
+          run_.RunState.store(kTraceInto);
+        }
+        break;  // never leaves here: the next pass traces the return itself
+      }
+      case kTraceInto: {
+        const LineVerdict verdict = SourceLineTest(false);
+        leave = verdict == LineVerdict::kStop ||
+                (verdict == LineVerdict::kNone && AddressTest(false, start_address));
+        break;
+      }
+    }
+    if (leave || !target_running()) break;
+  }
+  EndWorker();
+}
+
+}  // namespace tarx
