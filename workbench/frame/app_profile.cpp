@@ -10,7 +10,10 @@ AppProfile::AppProfile(const QString& ini_path)
     : settings_(std::make_unique<QSettings>(ini_path, QSettings::IniFormat)) {}
 
 QString AppProfile::GetString(const QString& section, const QString& key) const {
-  return settings_->value(section + QLatin1Char('/') + key).toString();
+  // An entry written by hand with unquoted commas reads back as a list: it is still one text.
+  const QVariant value = settings_->value(section + QLatin1Char('/') + key);
+  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
+  return value.toString();
 }
 
 void AppProfile::WriteString(const QString& section, const QString& key, const QString& value) {

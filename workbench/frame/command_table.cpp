@@ -141,11 +141,11 @@ const CommandRow kTable[] = {
     {cmd::kWindowPeripheral, kWindow, "Peripheral", "", R::kAlways, C::kNone, false,
      &F::OnWindowKind, nullptr},
     {cmd::kWindowVariable, kWindow, "Variable", "", R::kAlways, C::kNone, false, &F::OnWindowKind,
-     nullptr},
+     "Open the Variable window"},
     {cmd::kWindowInternalRam, kWindow, "Internal Ram", "", R::kAlways, C::kNone, false,
      &F::OnWindowKind, nullptr},
     {cmd::kWindowProjectParameters, kWindow, "Project Parameters", "", R::kAlways, C::kNone,
-     false, &F::OnWindowKind, nullptr},
+     false, &F::OnWindowKind, "Display project parameters"},
 
     {cmd::kAbout, kHelp, "&About docktarx...", "", R::kAlways, C::kNone, false, &F::OnAbout,
      nullptr},

@@ -31,7 +31,7 @@ inline constexpr std::array<DocTemplateInfo, 8> kDocTemplates = {{
     {2, "CMyDoc", "CPerFrm", "CPeriperal", "Per", 3, 32801, "Peripheral"},
     {3, "CMyDoc", "CRamFrm", "CRam", "Ram", 5, 32809, "Internal Ram"},
     {4, "CMyDoc", "CVarFrm", "CVariable", "Var", 4, 32803, "Variable"},
-    {5, "CMyDoc", "CProListFrm", "CProlist", "ProList", 7, 32835, "Project Parameters"},
+    {5, "CMyDoc", "CProListFrm", "CProlist", "ProList", 7, 32835, "Parameter of Project"},
     {6, "CMyDoc", "CBitFrm", "CBit", "Bit", 2, 32802, "Bit"},
     {7, "CMyDoc", "CRegFrm", "CRegisterWnd", "Register", 1, 32800, "CPU"},
     {8, "CMyDoc", "CStackFrm", "CStack", "Stack", 6, 32828, "Stack"},

@@ -98,6 +98,7 @@ class CMainFrame : public QMainWindow, public BuildHost {
   bool CodeTooLarge() override;
   bool OnlineMode() override;
   bool DownloadCode() override;
+  void RefreshProjectParameters() override;
 
   // --- command handlers (named in the command table) ---
   void OnNewFile(int);

@@ -132,6 +132,12 @@ bool CMainFrame::CodeTooLarge() {
 
 bool CMainFrame::OnlineMode() { return app_.run.OnlineMode.load() != 0; }
 
+// The project-parameters window, when open, shows the debug information as it now stands.
+void CMainFrame::RefreshProjectParameters() {
+  if (CChildFrame* parameters = FindWindowKind(kProjectParametersWindow))
+    SendUserMessage(parameters->widget(), UM_RELOAD);
+}
+
 bool CMainFrame::DownloadCode() { return app_.download_code ? app_.download_code() : false; }
 
 }  // namespace tarx

@@ -124,7 +124,9 @@ bool CWorkbenchApp::InitInstance() {
   main_frame_ = std::make_unique<CMainFrame>(*this);
   run_wiring_ = std::make_unique<WorkbenchRunWiring>(*this, *main_frame_);
   debug.on_modules_changed = [this] {
-    if (main_frame_) main_frame_->RebindEditors();
+    if (!main_frame_) return;
+    main_frame_->RebindEditors();
+    main_frame_->RefreshProjectParameters();
   };
   start_log.push_back("main frame");
 
