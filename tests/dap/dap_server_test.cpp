@@ -1,0 +1,238 @@
+// The debug adapter in-process: the protocol's error paths (each answered, none fatal), the
+// framing over a pipe (wrong lengths, oversized and junk frames), and a session on the real C
+// fixture through the same requests an editor sends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/dap/dap_server.h"
+#include "tools/dap/dap_transport.h"
+
+namespace tarx::dap {
+namespace {
+
+const std::string kFixture = std::string(TARX_FIXTURES_DIR) + "/keil-c-stopwatch";
+
+class Recorder : public MessageSink {
+ public:
+  void Send(const Json& message) override { messages.push_back(message); }
+  std::vector<Json> messages;
+};
+
+class Client {
+ public:
+  Client() : server(recorder) {}
+  // Sends a request and returns its response (events stay in the record).
+  Json Request(const std::string& command, Json arguments = Json()) {
+    Json request = {{"seq", ++seq}, {"type", "request"}, {"command", command}};
+    if (!arguments.is_null()) request["arguments"] = arguments;
+    server.HandleText(request.dump());
+    return ResponseTo(seq);
+  }
+  Json ResponseTo(int request_seq) {
+    for (const Json& m : recorder.messages)
+      if (m["type"] == "response" && m["request_seq"] == request_seq) return m;
+    return Json();
+  }
+  // Polls a run until an event with this name arrives; returns it.
+  Json WaitEvent(const std::string& name, size_t from) {
+    for (int i = 0; i < 5000; ++i) {
+      for (size_t k = from; k < recorder.messages.size(); ++k)
+        if (recorder.messages[k]["type"] == "event" && recorder.messages[k]["event"] == name)
+          return recorder.messages[k];
+      server.Poll(2);
+    }
+    return Json();
+  }
+  Json Launch(const std::string& program) {
+    Request("initialize", {{"adapterID", "tarx"}});
+    return Request("launch", {{"program", program}});
+  }
+  Recorder recorder;
+  DapServer server;
+  int seq = 100;
+};
+
+bool HaveFixture() { return std::filesystem::exists(kFixture + "/Objects/project"); }
+
+TEST(DapProtocol, EveryBadRequestGetsAnErrorResponse) {
+  Client c;
+  struct Case {
+    std::string text;
+    std::string message_part;
+  };
+  const std::vector<Case> cases = {
+      {"{not json", "malformed JSON"},
+      {"[1,2,3]", "not a protocol message"},
+      {R"({"seq":1,"type":"request"})", "without a command"},
+      {R"({"seq":2,"type":"request","command":"threads"})", "first request must be 'initialize'"},
+      {R"({"seq":3,"type":"request","command":"next","arguments":[]})", "arguments must be an object"},
+  };
+  for (const Case& k : cases) {
+    c.recorder.messages.clear();
+    c.server.HandleText(k.text);
+    ASSERT_EQ(c.recorder.messages.size(), 1u) << k.text;
+    const Json& r = c.recorder.messages[0];
+    EXPECT_EQ(r["type"], "response") << k.text;
+    EXPECT_FALSE(r["success"].get<bool>()) << k.text;
+    EXPECT_NE(r["message"].get<std::string>().find(k.message_part), std::string::npos)
+        << k.text << " -> " << r["message"];
+  }
+  EXPECT_TRUE(c.Request("initialize")["success"].get<bool>());
+  EXPECT_FALSE(c.Request("initialize")["success"].get<bool>());  // only once
+  const Json unknown = c.Request("fly");
+  EXPECT_FALSE(unknown["success"].get<bool>());
+  EXPECT_NE(unknown["message"].get<std::string>().find("unknown command"), std::string::npos);
+  EXPECT_FALSE(c.Request("next", {{"threadId", 1}})["success"].get<bool>());  // nothing launched
+  EXPECT_FALSE(c.Request("launch", {{"program", "/nonexistent/x.hex"}})["success"].get<bool>());
+  EXPECT_FALSE(c.Request("launch", {{"program", "/"}})["success"].get<bool>());
+  EXPECT_FALSE(c.Request("launch", {{"program", 5}})["success"].get<bool>());  // wrong type
+  EXPECT_FALSE(c.server.finished());
+  EXPECT_TRUE(c.Request("disconnect")["success"].get<bool>());
+  EXPECT_TRUE(c.server.finished());
+}
+
+// Frames written to a pipe in pieces as a client would, read back by the reader.
+std::vector<Frame> ReadFrames(const std::string& bytes) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fds[1], bytes.data() + done, std::min<size_t>(7, bytes.size() - done));
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    close(fds[1]);
+  });
+  FrameReader reader(fds[0]);
+  std::vector<Frame> frames;
+  for (;;) {
+    Frame f = reader.Next();
+    if (f.kind == Frame::Kind::kClosed) break;
+    frames.push_back(f);
+  }
+  writer.join();
+  close(fds[0]);
+  return frames;
+}
+
+std::string Framed(const std::string& body, long length = -1) {
+  return "Content-Length: " + std::to_string(length < 0 ? long(body.size()) : length) + "\r\n\r\n" + body;
+}
+
+TEST(DapTransport, FramesSurviveWrongLengthsAndJunk) {
+  const std::string good = R"({"seq":1,"type":"request","command":"threads"})";
+  // Too short a length: the body is cut (bad JSON for the server), the rest is skipped up to the
+  // next header, and the next frame reads normally.
+  auto frames = ReadFrames(Framed(good, 10) + Framed(good));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].kind, Frame::Kind::kMessage);
+  EXPECT_EQ(frames[0].body, good.substr(0, 10));
+  EXPECT_EQ(frames[1].body, good);
+  // Junk between frames, other headers, a bad and a missing length.
+  frames = ReadFrames("garbage\r\n" + std::string("Content-Type: x\r\n") + Framed(good) +
+                      "Content-Length: abc\r\n\r\n" + Framed(good));
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].body, good);
+  EXPECT_EQ(frames[1].kind, Frame::Kind::kError);
+  EXPECT_EQ(frames[2].body, good);
+  // An oversized frame is refused without being kept.
+  frames = ReadFrames("Content-Length: 999999999999\r\n\r\n" + good);
+  ASSERT_GE(frames.size(), 1u);
+  EXPECT_EQ(frames[0].kind, Frame::Kind::kError);
+}
+
+TEST(DapTransport, ALengthLongerThanTheBodyTimesOutInsteadOfHanging) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string text = Framed("{}", 100);
+  ASSERT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+  FrameReader reader(fds[0]);
+  const Frame f = reader.Next();  // the writer stays open: the body never completes
+  EXPECT_EQ(f.kind, Frame::Kind::kError);
+  EXPECT_NE(f.error.find("incomplete"), std::string::npos);
+  close(fds[1]);
+  EXPECT_EQ(reader.Next().kind, Frame::Kind::kClosed);
+  close(fds[0]);
+}
+
+TEST(DapSession, BreakpointStepValuesMemoryOnTheCFixture) {
+  if (!HaveFixture()) GTEST_SKIP() << "fixtures not found at " << kFixture;
+  Client c;
+  ASSERT_TRUE(c.Launch(kFixture + "/Objects/project")["success"].get<bool>());
+  // The source as the editor names it (lower case), though the module says MAIN.C.
+  const Json set = c.Request("setBreakpoints", {{"source", {{"path", kFixture + "/main.c"}}},
+                                               {"breakpoints", {{{"line", 50}}, {{"line", 1}}}}});
+  ASSERT_TRUE(set["success"].get<bool>());
+  EXPECT_TRUE(set["body"]["breakpoints"][0]["verified"].get<bool>());
+  EXPECT_EQ(set["body"]["breakpoints"][0]["line"], 50);
+  const size_t before = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("configurationDone")["success"].get<bool>());
+  const Json stopped = c.WaitEvent("stopped", before);
+  ASSERT_FALSE(stopped.is_null());
+  EXPECT_EQ(stopped["body"]["reason"], "breakpoint");
+
+  Json trace = c.Request("stackTrace", {{"threadId", 1}});
+  ASSERT_TRUE(trace["success"].get<bool>());
+  EXPECT_EQ(trace["body"]["stackFrames"][0]["line"], 50);
+  EXPECT_EQ(trace["body"]["stackFrames"][0]["name"], "MAIN");
+
+  // Registers and values.
+  const Json scopes = c.Request("scopes", {{"frameId", 0}});
+  ASSERT_EQ(scopes["body"]["scopes"].size(), 4u);
+  const Json registers = c.Request("variables", {{"variablesReference", 3}});
+  ASSERT_TRUE(registers["success"].get<bool>());
+  EXPECT_EQ(registers["body"]["variables"][0]["name"], "PC");
+  EXPECT_EQ(registers["body"]["variables"][0]["value"], "0x0011");
+  const Json sec = c.Request("evaluate", {{"expression", "Sec"}, {"context", "watch"}});
+  ASSERT_TRUE(sec["success"].get<bool>());
+  EXPECT_EQ(sec["body"]["result"], "58  ':'");
+  EXPECT_EQ(sec["body"]["memoryReference"], "data:0x000C");
+  const Json set_sec = c.Request("setVariable", {{"variablesReference", 2}, {"name", "Sec"}, {"value", "5"}});
+  ASSERT_TRUE(set_sec["success"].get<bool>()) << set_sec;
+  const Json memory = c.Request("readMemory", {{"memoryReference", "data:0x0C"}, {"count", 1}});
+  EXPECT_EQ(memory["body"]["data"], "BQ==");  // 05
+  EXPECT_FALSE(c.Request("setVariable", {{"variablesReference", 2}, {"name", "Sec"}, {"value", "x"}})["success"].get<bool>());
+  const Json write = c.Request("writeMemory", {{"memoryReference", "xdata:0x0100"}, {"data", "qrs="}});
+  EXPECT_EQ(write["body"]["bytesWritten"], 2);
+  EXPECT_EQ(c.Request("readMemory", {{"memoryReference", "xdata:0x0100"}, {"count", 2}})["body"]["data"], "qrs=");
+  EXPECT_FALSE(c.Request("readMemory", {{"memoryReference", "flash:0"}, {"count", 2}})["success"].get<bool>());
+  const Json tail = c.Request("readMemory", {{"memoryReference", "code:0xFFFE"}, {"count", 4}});
+  EXPECT_EQ(tail["body"]["unreadableBytes"], 2);
+
+  // Step over: the next line, reason "step".
+  size_t mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("next", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "step");
+  trace = c.Request("stackTrace", {{"threadId", 1}});
+  EXPECT_EQ(trace["body"]["stackFrames"][0]["line"], 53);
+
+  // Disassembly around the PC, backwards and forwards, one entry per instruction asked for.
+  const Json listing = c.Request("disassemble", {{"memoryReference", "0x0014"},
+                                                 {"instructionOffset", -2},
+                                                 {"instructionCount", 5}});
+  ASSERT_EQ(listing["body"]["instructions"].size(), 5u);
+  EXPECT_EQ(listing["body"]["instructions"][2]["address"], "0x0014");
+
+  // The console runs terminal-debugger commands.
+  const Json regs = c.Request("evaluate", {{"expression", "regs"}, {"context", "repl"}});
+  EXPECT_NE(regs["body"]["result"].get<std::string>().find("PC=0014"), std::string::npos);
+
+  // Pause a free run.
+  ASSERT_TRUE(c.Request("setBreakpoints", {{"source", {{"path", kFixture + "/main.c"}}},
+                                           {"breakpoints", Json::array()}})["success"].get<bool>());
+  mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("continue", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_FALSE(c.Request("stackTrace", {{"threadId", 1}})["success"].get<bool>());  // running
+  ASSERT_TRUE(c.Request("pause", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "pause");
+  EXPECT_TRUE(c.Request("disconnect")["success"].get<bool>());
+}
+
+}  // namespace
+}  // namespace tarx::dap
