@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+./scripts/install-npm-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   long port = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg.empty()) continue;  // some clients pass an empty program argument
     if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       port = std::strtol(argv[++i], &end, 10);
