@@ -16,6 +16,7 @@ enum RunStateValue : int32_t {
   kRunToCursor = 2,
   kStepOver = 3,
   kGoOverReturn = 4,
+  kReverse = 5,  // a backward command on the simulator's execution history
 };
 
 struct RunVariables {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "target/core/undo_record.h"
+
 namespace tarx {
 
 namespace {
@@ -518,17 +520,20 @@ constexpr bool KeepsParity(int op) {
 
 // A switch with one case per opcode calling its table entry: each call has a constant target,
 // so the handler is inlined (measured about 30% faster than an indirect call through the table).
-#define CASE1(n)                                    \
-  case (n):                                         \
-    kHandlers[(n)](c, (n));                         \
-    if constexpr (!KeepsParity(n)) UpdateParity(c); \
+// While the history records, the opcode's undo record is written first, at `log`.
+#define CASE1(n)                                                                 \
+  case (n):                                                                      \
+    if constexpr (kRecord) log = undo::Record<(n)>(log, c.code, c.ram, c.xram, c.r, c.pc); \
+    kHandlers[(n)](c, (n));                                                      \
+    if constexpr (!KeepsParity(n)) UpdateParity(c);                              \
     break;
 #define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
 #define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
 
 // One instruction, with P right afterwards provided it was right before.
-TARX_INLINE void Step(Core& c, unsigned op) {
+template <bool kRecord>
+TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
@@ -557,7 +562,14 @@ void Simulator::ExecuteInstruction() {
   Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
          uint32_t(m->TargetPC) & 0xFFFF, &run_};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
-  Step(c, c.code[c.pc]);
+  if (Recording()) {
+    uint8_t* log = history_->Room(*m, int32_t(c.pc));
+    Step<true>(c, c.code[c.pc], log);
+    history_->Commit(log, 1);
+  } else {
+    uint8_t* log = nullptr;
+    Step<false>(c, c.code[c.pc], log);
+  }
   m->TargetPC = int32_t(c.pc & 0xFFFF);
 }
 
@@ -566,6 +578,14 @@ void Simulator::Go(const BreakpointMap& breakpoints) {
     PredictFlow();
     return;
   }
+  if (Recording())
+    GoLoop<true>(breakpoints);
+  else
+    GoLoop<false>(breakpoints);
+}
+
+template <bool kRecord>
+void Simulator::GoLoop(const BreakpointMap& breakpoints) {
   MachineState* const m = &m_;
   RunVariables* const run = &run_;
   uint8_t* const ram = m->InternalMemory.data();
@@ -574,17 +594,39 @@ void Simulator::Go(const BreakpointMap& breakpoints) {
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   int bank = m->RegisterBankBase;
+  // The history's write cursor, kept in a register; committed when a block fills and at the end.
+  uint8_t* log = nullptr;
+  [[maybe_unused]] uint8_t* log_limit = nullptr;
+  [[maybe_unused]] uint64_t recorded = 0;
+  if constexpr (kRecord) {
+    log = history_->Room(*m, int32_t(pc));
+    log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
+  }
   while (run->TargetStarted.load(std::memory_order_relaxed) != 0 &&
          run->HaltRequested.load(std::memory_order_relaxed) == 0) {
     bank = ram[sfr::PSW] & 0x18;
     c.r = ram + bank;
     c.pc = pc;
-    Step(c, c.code[pc]);
+    if constexpr (kRecord) {
+      if (log > log_limit) {
+        history_->Commit(log, recorded);
+        recorded = 0;
+        log = history_->Room(*m, int32_t(pc));
+        log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
+      }
+      ++recorded;
+    }
+    Step<kRecord>(c, c.code[pc], log);
     pc = c.pc & 0xFFFF;
     if (flags[pc] & BreakpointMap::kProgramBreak) break;
   }
+  if constexpr (kRecord) history_->Commit(log, recorded);
   m->RegisterBankBase = bank;  // as the last instruction found it
   m->TargetPC = int32_t(pc);
+}
+
+void Simulator::Execute(uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) ExecuteInstruction();
 }
 
 void Simulator::PredictFlow() {

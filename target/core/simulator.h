@@ -1,7 +1,10 @@
 // The 8051 instruction simulator and the flow predictor that tells where a step has to stop.
 #pragma once
 
+#include <cstdint>
+
 #include "target/core/breakpoint_map.h"
+#include "target/core/execution_history.h"
 #include "target/core/machine_state.h"
 #include "target/core/run_variables.h"
 
@@ -23,10 +26,22 @@ class Simulator {
   // first instruction runs even when a breakpoint is set where it starts. The same effect as
   // calling ExecuteInstruction in that loop, about twice as fast. Online it only predicts.
   void Go(const BreakpointMap& breakpoints);
+  // Executes exactly `count` instructions with no test between them (the forward half of a
+  // long jump back in the history). Offline only.
+  void Execute(uint64_t count);
+
+  // The execution history that records every instruction while it is active; null for none.
+  void set_history(ExecutionHistory* history) { history_ = history; }
+  ExecutionHistory* history() const { return history_; }
 
  private:
+  bool Recording() const { return history_ != nullptr && history_->active(); }
+  template <bool kRecord>
+  void GoLoop(const BreakpointMap& breakpoints);
+
   MachineState& m_;
   RunVariables& run_;
+  ExecutionHistory* history_ = nullptr;
 };
 
 }  // namespace tarx

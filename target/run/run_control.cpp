@@ -61,7 +61,9 @@ RunControl::RunControl(MachineState& machine, RunVariables& run, BreakpointMap& 
                        DebugQueries& debug, RunMessages& messages, RunViews& views,
                        Reporter& reporter)
     : m_(machine), run_(run), map_(map), debug_(&debug), messages_(messages), views_(views),
-      reporter_(reporter), simulator_(machine, run) {}
+      reporter_(reporter), simulator_(machine, run) {
+  simulator_.set_history(&history_);
+}
 
 RunControl::~RunControl() {
   if (worker_.joinable()) {
@@ -77,6 +79,11 @@ bool RunControl::StartTarget() {
   run_.TargetStarted.store(1);
   run_.StepTarget = -1;
   m_.ResetForStart();
+  // A new history begins at the reset; the pod keeps none.
+  if (online())
+    history_.Clear();
+  else
+    history_.Reset(m_);
   run_.FreshReset = 1;
   debug_->SetCurrentModule(-1);
   debug_->SetCurrentProcedure(-1);
@@ -161,13 +168,18 @@ void RunControl::OnRun() {
   JoinWorker();
   RunWorkerBody* body = run_.OnlineMode.load() ? pod_body_ : nullptr;
   const bool use_pod = run_.OnlineMode.load() != 0;
+  // What windows changed since the last stop goes into the history before the target moves.
+  if (!use_pod) history_.Sync(m_);
+  const bool reverse = run_.RunState.load() == kReverse;
   worker_active_.store(true);
   try {
-    if (use_pod && body == nullptr)
+    if (use_pod && (body == nullptr || reverse))
       throw std::system_error(std::make_error_code(std::errc::function_not_supported));
-    worker_ = std::thread([this, body] {
+    worker_ = std::thread([this, body, reverse] {
       LowerThisThreadPriority();
-      if (body)
+      if (reverse)
+        ReverseBody();
+      else if (body)
         body->Run(*this);
       else
         SimulatorBody();
@@ -210,6 +222,8 @@ void RunControl::OnRunEnd() {
     }
     if (!shown) views_.ShowListing(false);
   }
+  if (history_.TakeDropNotice())
+    reporter_.Message(HistoryDropText(history_.reachable()));
   OnRefresh();
 }
 
@@ -241,6 +255,7 @@ void RunControl::Stop() {
   }
   // After the worker has ended, so that the two threads never write the PC at once.
   run_.RunState.store(kIdle);
+  if (!worker_active_.load()) history_.Clear();
   if (!worker_active_.load()) m_.TargetPC = 0;
   debug_->SetCurrentModule(-1);
   debug_->SetCurrentProcedure(-1);
@@ -280,6 +295,7 @@ void RunControl::ClearWorkerHandle() {
 }
 
 void RunControl::EndWorker() {
+  history_.MarkStopped(m_);
   run_end_pending_.store(true);
   if (!run_.RepeatMode || !run_.TargetStarted.load() || run_.HaltRequested.load())
     run_.RunState.store(kIdle);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "target/core/breakpoint_map.h"
@@ -38,6 +39,19 @@ enum class RunCommand {
   kRunToCursor,           // Ctrl+F10
   kGoOverReturn,
 };
+
+// The backward commands (simulator only, over the execution history).
+enum class ReverseCommand {
+  kStepBack,      // one instruction back
+  kTraceInto,     // back to the start of the previous source line, into routines
+  kStepOver,      // back to the start of the previous line of this routine, over calls
+  kGoOverReturn,  // back to the call that entered this routine
+  kGo,            // back to the last breakpoint or XDATA breakpoint passed, or the history's start
+};
+
+inline constexpr const char* kHistoryStartText = "Reached the start of the execution history.";
+// What the user is told once per history when its oldest part had to be dropped.
+std::string HistoryDropText(uint64_t reachable_instructions);
 
 class RunControl;
 
@@ -71,6 +85,16 @@ class RunControl {
   bool Command(RunCommand command);
   // Run to Cursor with the cursor's code address already known (the terminal's `until`).
   bool RunToAddress(int address);
+  // A backward command; false when nothing was started (running, online, not started, no
+  // history, or already at its start).
+  bool Reverse(ReverseCommand command);
+  // The backward commands can be given: simulator, target started, recording, history to go
+  // back to (what enables their menu items and buttons).
+  bool ReverseReady() const;
+  // The recording of the simulator (settings, and what the history window and `history` show).
+  ExecutionHistory& history() { return history_; }
+  // The last backward command stopped at the start of the history (cleared by the next one).
+  bool reverse_hit_start() const { return reverse_hit_start_; }
   void Halt() { run_.HaltRequested.store(1); }
   // Ends the target program; waits at most kStopWaitMs for a running worker.
   void Stop();
@@ -115,11 +139,22 @@ class RunControl {
 
   // The built-in simulator body.
   void SimulatorBody();
+  // The body of the backward commands (reverse_run.cpp).
+  void ReverseBody();
 
  private:
   static bool IsReturn(uint8_t opcode) { return opcode == 0x22 || opcode == 0x32; }
   bool InProcedure(int pc) const { return pc >= proc_low_ && pc <= proc_high_; }
   void UpdateDisplayChoices();
+  // Reverse helpers (reverse_run.cpp).
+  bool BackOne(UndoneStep& step);
+  bool Halting() const;
+  void SettleAt(uint64_t position);
+  void ReverseStepBack();
+  void ReverseLine(bool over);
+  void ReverseFinish();
+  void ReverseGo();
+  bool XdataBreakAccess() const;
   void JoinWorker();
   void ClearWorkerHandle();
   bool online() const { return pod_ != nullptr && run_.OnlineMode.load() != 0; }
@@ -132,6 +167,9 @@ class RunControl {
   RunViews& views_;
   Reporter& reporter_;
   Simulator simulator_;
+  ExecutionHistory history_;
+  ReverseCommand reverse_command_ = ReverseCommand::kStepBack;
+  bool reverse_hit_start_ = false;
   PodRunLink* pod_ = nullptr;
   RunWorkerBody* pod_body_ = nullptr;
 

@@ -1,0 +1,366 @@
+#include "target/core/execution_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "target/core/opcode_table.h"
+#include "target/core/undo_record.h"
+
+namespace tarx {
+
+namespace {
+
+void Put32(uint8_t*& p, uint32_t value) {
+  std::memcpy(p, &value, 4);
+  p += 4;
+}
+uint32_t Get32(const uint8_t* p) {
+  uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+void Put64(uint8_t*& p, uint64_t value) {
+  std::memcpy(p, &value, 8);
+  p += 8;
+}
+uint64_t Get64(const uint8_t* p) {
+  uint64_t value;
+  std::memcpy(&value, p, 8);
+  return value;
+}
+
+// Appends (index, old) for every byte where `now` differs from `before`; returns the count.
+uint32_t PutDiffs(uint8_t*& p, const uint8_t* before, const uint8_t* now, size_t size) {
+  uint32_t count = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (before[i] == now[i]) continue;
+    p[0] = uint8_t(i);
+    p[1] = uint8_t(i >> 8);
+    p[2] = before[i];
+    p += 3;
+    ++count;
+  }
+  return count;
+}
+size_t CountDiffs(const uint8_t* a, const uint8_t* b, size_t size) {
+  if (std::memcmp(a, b, size) == 0) return 0;
+  size_t count = 0;
+  for (size_t i = 0; i < size; ++i) count += a[i] != b[i];
+  return count;
+}
+
+}  // namespace
+
+ExecutionHistory::ExecutionHistory(size_t capacity_bytes)
+    : capacity_(std::max(capacity_bytes, kMinimumHistoryBytes)),
+      shadow_(std::make_unique<MachineCheckpoint>()) {}
+
+ExecutionHistory::~ExecutionHistory() = default;
+
+void ExecutionHistory::SetEnabled(bool on) {
+  if (!on) Clear();
+  enabled_ = on;
+}
+
+size_t ExecutionHistory::BlockCost() const {
+  return kBlockBytes + sizeof(MachineCheckpoint) + periph_size_;
+}
+
+size_t ExecutionHistory::MaxBlocks() const { return std::max<size_t>(2, capacity_ / BlockCost()); }
+
+void ExecutionHistory::SetCapacity(size_t bytes) {
+  capacity_ = std::max(bytes, kMinimumHistoryBytes);
+  while (blocks_.size() > MaxBlocks()) DropOldest();
+  spare_.clear();
+}
+
+void ExecutionHistory::set_peripheral_state(uint8_t* bytes, size_t size) {
+  Clear();
+  periph_ = bytes;
+  periph_size_ = bytes ? size : 0;
+  periph_shadow_.assign(periph_size_, 0);
+}
+
+void ExecutionHistory::Clear() {
+  for (auto& block : blocks_) spare_.push_back(std::move(block->bytes));
+  blocks_.clear();
+  head_ = nullptr;
+  active_ = false;
+  position_ = 0;
+  dropped_ = 0;
+  drop_notice_ = false;
+  drop_told_ = false;
+  shadow_valid_ = false;
+}
+
+void ExecutionHistory::Reset(const MachineState& m) {
+  Clear();
+  if (!enabled_) return;
+  active_ = true;
+  OpenBlock(m, m.TargetPC);
+  MarkStopped(m);
+}
+
+void ExecutionHistory::TakeCheckpoint(const MachineState& m, int32_t pc,
+                                      MachineCheckpoint& into) const {
+  into.code = m.CodeMemory;
+  into.internal = m.InternalMemory;
+  into.xdata = m.XdataMemory;
+  into.pc = pc & 0xFFFF;
+  into.cycles = cycles_ ? *cycles_ : 0;
+  if (periph_) into.peripherals.assign(periph_, periph_ + periph_size_);
+  else into.peripherals.clear();
+}
+
+void ExecutionHistory::RestoreCheckpoint(const MachineCheckpoint& from, MachineState& m) const {
+  m.CodeMemory = from.code;
+  m.InternalMemory = from.internal;
+  m.XdataMemory = from.xdata;
+  m.TargetPC = from.pc;
+  m.RefreshRegisterBank();
+  if (cycles_) *cycles_ = from.cycles;
+  if (periph_ && from.peripherals.size() == periph_size_)
+    std::memcpy(periph_, from.peripherals.data(), periph_size_);
+}
+
+void ExecutionHistory::OpenBlock(const MachineState& m, int32_t pc) {
+  if (!blocks_.empty() && blocks_.size() >= MaxBlocks()) DropOldest();
+  auto block = std::make_unique<Block>();
+  if (!spare_.empty()) {
+    block->bytes = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    block->bytes.reset(new uint8_t[kBlockBytes]);
+  }
+  block->first = position_;
+  block->start = std::make_unique<MachineCheckpoint>();
+  TakeCheckpoint(m, pc, *block->start);
+  blocks_.push_back(std::move(block));
+  head_ = blocks_.back().get();
+}
+
+void ExecutionHistory::DropOldest() {
+  if (blocks_.size() < 2) return;
+  dropped_ += blocks_.front()->instructions;
+  spare_.push_back(std::move(blocks_.front()->bytes));
+  blocks_.pop_front();
+  if (!drop_told_) drop_notice_ = true;
+}
+
+bool ExecutionHistory::TakeDropNotice() {
+  if (!drop_notice_) return false;
+  drop_notice_ = false;
+  drop_told_ = true;
+  return true;
+}
+
+uint64_t ExecutionHistory::oldest() const {
+  return blocks_.empty() ? position_ : blocks_.front()->first;
+}
+
+size_t ExecutionHistory::bytes_held() const { return blocks_.size() * BlockCost(); }
+
+size_t ExecutionHistory::record_bytes() const {
+  size_t total = 0;
+  for (const auto& block : blocks_) total += block->used;
+  return total;
+}
+
+uint8_t* ExecutionHistory::Room(const MachineState& m, int32_t pc) {
+  if (head_ == nullptr || head_->used + kMaxInstructionRecord > kBlockBytes) OpenBlock(m, pc);
+  return head_->bytes.get() + head_->used;
+}
+
+bool ExecutionHistory::Sync(const MachineState& m) {
+  if (!enabled_) return false;
+  if (!active_) {
+    Reset(m);
+    return false;
+  }
+  if (!shadow_valid_) {
+    MarkStopped(m);
+    return false;
+  }
+  const MachineCheckpoint& s = *shadow_;
+  const bool same =
+      (m.TargetPC & 0xFFFF) == s.pc && (cycles_ ? *cycles_ : 0) == s.cycles &&
+      std::memcmp(m.InternalMemory.data(), s.internal.data(), kInternalSize) == 0 &&
+      std::memcmp(m.XdataMemory.data(), s.xdata.data(), kXdataSize) == 0 &&
+      std::memcmp(m.CodeMemory.data(), s.code.data(), kCodeSpaceSize) == 0 &&
+      (periph_ == nullptr || std::memcmp(periph_, s.peripherals.data(), periph_size_) == 0);
+  if (same) return false;
+  WriteEditRecord(m);
+  return true;
+}
+
+void ExecutionHistory::MarkStopped(const MachineState& m) {
+  if (!active_) return;
+  TakeCheckpoint(m, m.TargetPC, *shadow_);
+  shadow_valid_ = true;
+}
+
+void ExecutionHistory::WriteEditRecord(const MachineState& m) {
+  const MachineCheckpoint& s = *shadow_;
+  const size_t n_internal = CountDiffs(s.internal.data(), m.InternalMemory.data(), kInternalSize);
+  const size_t n_xdata = CountDiffs(s.xdata.data(), m.XdataMemory.data(), kXdataSize);
+  const size_t n_code = CountDiffs(s.code.data(), m.CodeMemory.data(), kCodeSpaceSize);
+  const size_t n_periph =
+      periph_ ? CountDiffs(s.peripherals.data(), periph_, periph_size_) : 0;
+  const size_t length = 3 + 4 * 4 + 3 * (n_internal + n_xdata + n_code + n_periph) + 8 + 5;
+  if (head_ == nullptr || head_->used + length > kBlockBytes) OpenBlock(m, s.pc);
+  uint8_t* const start = head_->bytes.get() + head_->used;
+  uint8_t* p = start;
+  *p++ = undo::kEdit;
+  *p++ = uint8_t(s.pc);
+  *p++ = uint8_t(s.pc >> 8);
+  Put32(p, uint32_t(n_internal));
+  PutDiffs(p, s.internal.data(), m.InternalMemory.data(), kInternalSize);
+  Put32(p, uint32_t(n_xdata));
+  PutDiffs(p, s.xdata.data(), m.XdataMemory.data(), kXdataSize);
+  Put32(p, uint32_t(n_code));
+  PutDiffs(p, s.code.data(), m.CodeMemory.data(), kCodeSpaceSize);
+  Put32(p, uint32_t(n_periph));
+  if (periph_) PutDiffs(p, s.peripherals.data(), periph_, periph_size_);
+  Put64(p, s.cycles);
+  Put32(p, uint32_t(p - start + 5));
+  *p++ = 0;
+  head_->used += size_t(p - start);
+  head_->edits = true;
+  MarkStopped(m);
+}
+
+const uint8_t* ExecutionHistory::NewestRecord(size_t& length) const {
+  if (head_ == nullptr || head_->used == 0) return nullptr;
+  const uint8_t* end = head_->bytes.get() + head_->used;
+  length = end[-1];
+  if (length == 0) length = Get32(end - 5);
+  return end - length;
+}
+
+int32_t ExecutionHistory::PeekPreviousPc() const {
+  if (!active_ || position_ == oldest()) return -1;
+  // The newest instruction record: skip edit records on top (there are seldom more than one).
+  const Block* block = head_;
+  size_t used = block ? block->used : 0;
+  size_t index = blocks_.size();
+  while (block) {
+    while (used > 0) {
+      const uint8_t* end = block->bytes.get() + used;
+      size_t length = end[-1];
+      if (length == 0) length = Get32(end - 5);
+      const uint8_t* record = end - length;
+      if (!(record[0] & undo::kEdit)) return record[1] | (record[2] << 8);
+      used -= length;
+    }
+    if (--index == 0) break;
+    block = blocks_[index - 1].get();
+    used = block->used;
+  }
+  return -1;
+}
+
+bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, UndoneStep* step) {
+  while (head_ != nullptr && head_->used == 0) {
+    if (blocks_.size() < 2) return false;
+    spare_.push_back(std::move(head_->bytes));
+    blocks_.pop_back();
+    head_ = blocks_.back().get();
+  }
+  if (head_ == nullptr) return false;
+  size_t length = 0;
+  const uint8_t* r = NewestRecord(length);
+  uint8_t* ram = m.InternalMemory.data();
+  const uint8_t head = r[0];
+  const int32_t pc = r[1] | (r[2] << 8);
+  if (head & undo::kEdit) {
+    const uint8_t* p = r + 3;
+    auto restore = [&p](uint8_t* bytes) {
+      const uint32_t n = Get32(p);
+      p += 4;
+      for (uint32_t i = 0; i < n; ++i, p += 3) bytes[p[0] | (p[1] << 8)] = p[2];
+    };
+    restore(ram);
+    restore(m.XdataMemory.data());
+    restore(m.CodeMemory.data());
+    const uint32_t n_periph = Get32(p);
+    if (periph_) {
+      restore(periph_);
+    } else {
+      p += 4 + 3 * size_t(n_periph);
+    }
+    if (cycles_) *cycles_ = Get64(p);
+    was_instruction = false;
+  } else {
+    const uint8_t* p = r + 3;
+    const uint8_t psw = *p++;
+    const uint8_t acc = (head & undo::kAcc) ? *p++ : 0;
+    unsigned count = head & undo::kCountMask;
+    if (count == undo::kCountEscape) count = *p++;
+    const uint8_t* entries = p;
+    p += 3 * count;
+    // Newest write first, so that a byte written twice ends with its oldest value.
+    for (unsigned i = count; i-- > 0;) {
+      const uint8_t* e = entries + 3 * i;
+      ram[e[0] | (e[1] << 8)] = e[2];
+    }
+    if (head & undo::kXdata) {
+      m.XdataMemory[p[0] | (p[1] << 8)] = p[2];
+      p += 3;
+    }
+    bool interrupt = false;
+    if (head & undo::kCycles) {
+      const uint8_t c = *p++;
+      interrupt = (c & undo::kCycleInterrupt) != 0;
+      if ((c & ~undo::kCycleInterrupt) == undo::kCycleEscape) {
+        if (cycles_) *cycles_ = Get64(p);
+        p += 8;
+      } else if (cycles_) {
+        *cycles_ -= c & ~undo::kCycleInterrupt;
+      }
+    } else if (cycles_) {
+      *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
+    }
+    if ((head & undo::kPeripheral) && periph_) {
+      const unsigned n = *p++;
+      for (unsigned i = 0; i < n; ++i, p += 2) periph_[p[0]] = p[1];
+    }
+    if (head & undo::kAcc) ram[sfr::ACC] = acc;
+    ram[sfr::PSW] = psw;
+    --head_->instructions;
+    --position_;
+    was_instruction = true;
+    if (step) {
+      step->pc = pc;
+      step->interrupt = interrupt;
+    }
+  }
+  m.TargetPC = pc;
+  m.RefreshRegisterBank();
+  head_->used -= length;
+  return true;
+}
+
+bool ExecutionHistory::StepBack(MachineState& m, UndoneStep* step) {
+  if (!active_ || position_ == oldest()) return false;
+  bool instruction = false;
+  while (!instruction)
+    if (!UndoRecord(m, instruction, step)) return false;
+  return true;
+}
+
+bool ExecutionHistory::RestoreBlockStart(MachineState& m, size_t index) {
+  if (index >= blocks_.size()) return false;
+  while (blocks_.size() > index + 1) {
+    spare_.push_back(std::move(blocks_.back()->bytes));
+    blocks_.pop_back();
+  }
+  head_ = blocks_.back().get();
+  RestoreCheckpoint(*head_->start, m);
+  head_->used = 0;
+  head_->instructions = 0;
+  head_->edits = false;
+  position_ = head_->first;
+  return true;
+}
+
+}  // namespace tarx
