@@ -42,8 +42,6 @@ Routine RoutineAt(const DebugInfo& debug, int address) {
     routine.low = best->offset;
     routine.high = address;
     routine.name = best->name;
-  } else {
-    routine.name = module.name;
   }
   return routine;
 }
@@ -117,11 +115,12 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
     bool accepted = false, interrupt = false;
     if (call_at >= 0) {
       const int32_t entry = JumpDestination(code, target);
-      if (callee.low >= 0)
-        accepted = (target >= callee.low && target <= callee.high) ||
-                   (entry >= callee.low && entry <= callee.high);
-      else
-        accepted = target <= callee_address;
+      // Into the callee's routine, or (code shared between routines, a routine without debug
+      // records) to an address before the callee's in the same module.
+      accepted = (callee.low >= 0 && ((target >= callee.low && target <= callee.high) ||
+                                      (entry >= callee.low && entry <= callee.high))) ||
+                 (target <= callee_address &&
+                  FindSourcePosition(debug, target).module == callee.module);
     }
     Routine caller;
     if (accepted) {

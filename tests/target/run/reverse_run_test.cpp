@@ -1,0 +1,252 @@
+// The backward commands: determinism of step back on the C fixture and the SDCC test programs
+// (N forward, K back, the whole machine compared with a fresh run of N-K), the commands through
+// run control on a hand-made program, and transcripts of tarx-cli on the real C fixture
+// (reverse-next to the previous line, reverse-continue to the breakpoint passed before, bt inside
+// a nested call).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "image/code_image.h"
+#include "target/core/simulator.h"
+#include "tests/target/run/cli_runner.h"
+#include "tests/target/run/run_rig.h"
+
+namespace tarx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixture = std::string(TARX_FIXTURES_DIR) + "/keil-c-stopwatch/Objects/project";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool SameMachine(const MachineState& a, const MachineState& b) {
+  return a.TargetPC == b.TargetPC && a.InternalMemory == b.InternalMemory &&
+         a.XdataMemory == b.XdataMemory && a.CodeMemory == b.CodeMemory;
+}
+
+std::unique_ptr<MachineState> RunFresh(const MachineState& loaded, uint64_t count) {
+  auto machine = std::make_unique<MachineState>(loaded);
+  RunVariables run;
+  run.TargetStarted = 1;
+  Simulator simulator(*machine, run);
+  simulator.Execute(count);
+  return machine;
+}
+
+// N forward with recording, then K back for many (N, K), each compared with a fresh run.
+void CheckDeterminism(const MachineState& loaded, uint64_t n_max) {
+  auto machine = std::make_unique<MachineState>(loaded);
+  RunVariables run;
+  run.TargetStarted = 1;
+  ExecutionHistory history;
+  Simulator simulator(*machine, run);
+  simulator.set_history(&history);
+  history.Reset(*machine);
+  auto forward = [&simulator](uint64_t n) { simulator.Execute(n); };
+  for (uint64_t n : std::vector<uint64_t>{n_max / 7, n_max / 3, n_max}) {
+    simulator.Execute(n - history.position());
+    for (uint64_t k : std::vector<uint64_t>{1, 3, 50, 999, n / 2, n}) {
+      SCOPED_TRACE("N " + std::to_string(n) + " K " + std::to_string(k));
+      ASSERT_TRUE(history.GoBackTo(*machine, n - k, forward));
+      EXPECT_TRUE(SameMachine(*machine, *RunFresh(loaded, n - k)));
+      simulator.Execute(k);  // and forward again to N: the same state as before
+      EXPECT_TRUE(SameMachine(*machine, *RunFresh(loaded, n)));
+    }
+  }
+}
+
+TEST(ReverseDeterminism, CFixture) {
+  if (!fs::exists(kFixture + ".hex")) GTEST_SKIP() << "fixture keil-c-stopwatch is not available";
+  auto loaded = std::make_unique<MachineState>();
+  ProgramImage image;
+  ASSERT_EQ(LoadHexText(ReadText(kFixture + ".hex"), 0, *loaded, image), 1);
+  loaded->ResetForStart();
+  CheckDeterminism(*loaded, 600000);
+}
+
+class ReverseDeterminismSdcc : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReverseDeterminismSdcc, Program) {
+  if (std::system("command -v sdcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "sdcc is not installed";
+  char pattern[] = "/tmp/tarx-reverse-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path source = fs::path(TARX_C_PROGRAMS_DIR) / (GetParam() + ".c");
+  const std::string compile = "cd '" + dir.string() + "' && sdcc -mmcs51 '" + source.string() +
+                              "' >compile.log 2>&1";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << ReadText(dir / "compile.log");
+  auto loaded = std::make_unique<MachineState>();
+  ProgramImage image;
+  ASSERT_EQ(LoadHexText(ReadText(dir / (GetParam() + ".ihx")), 0, *loaded, image), 1);
+  fs::remove_all(dir);
+  loaded->ResetForStart();
+  CheckDeterminism(*loaded, 200000);
+}
+
+INSTANTIATE_TEST_SUITE_P(CPrograms, ReverseDeterminismSdcc,
+                         ::testing::Values("sort_xdata", "crc_table", "long_math", "recursion"));
+
+// 0000 MOV SP,#30h / 0003 LCALL 0020h / 0006 INC A / 0007 MOV DPTR,#1234h / 000A MOVX @DPTR,A
+// 000B LCALL 0020h / 000E SJMP $ / 0020 MOV R7,#3 / 0022 DJNZ R7,$ / 0024 RET
+struct ReverseRig : RunRig {
+  ReverseRig() {
+    Code(0x0000, {0x75, 0x81, 0x30, 0x12, 0x00, 0x20, 0x04, 0x90, 0x12, 0x34, 0xF0, 0x12, 0x00,
+                  0x20, 0x80, 0xFE});
+    Code(0x0020, {0x7F, 0x03, 0xDF, 0xFE, 0x22});
+    debug.display = display::kDisassembly;
+  }
+  bool Back(ReverseCommand command) {
+    const bool started = control->Reverse(command);
+    Settle();
+    return started;
+  }
+};
+
+TEST(ReverseRunControl, InstructionLevelCommandsMirrorTheForwardOnes) {
+  ReverseRig rig;
+  EXPECT_FALSE(rig.control->ReverseReady());  // not started
+  rig.map[0x000E] |= BreakpointMap::kProgramBreak;
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));  // the first Go resets and runs to 000E
+  ASSERT_EQ(rig.pc(), 0x000E);
+  const int updates = rig.views.updates;
+  // Step over backwards: the whole second call is one step, back to the LCALL.
+  ASSERT_TRUE(rig.Back(ReverseCommand::kStepOver));
+  EXPECT_EQ(rig.pc(), 0x000B);
+  EXPECT_GT(rig.views.updates, updates);  // the windows were told, as after a forward stop
+  ASSERT_TRUE(rig.Back(ReverseCommand::kStepBack));
+  EXPECT_EQ(rig.pc(), 0x000A);
+  // Trace into backwards (no source shown: one instruction) from the start of the call.
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_EQ(rig.pc(), 0x0022);
+  ASSERT_TRUE(rig.Back(ReverseCommand::kTraceInto));
+  EXPECT_EQ(rig.pc(), 0x0020);
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));  // inside the DJNZ loop
+  // Go over Return backwards: to the call that entered the routine.
+  ASSERT_TRUE(rig.Back(ReverseCommand::kGoOverReturn));
+  EXPECT_EQ(rig.pc(), 0x000B);
+  // Go backwards stops at the XDATA breakpoint on 1234h: at the MOVX that wrote it.
+  rig.map[0x1234] |= BreakpointMap::kXdataBreak;
+  ASSERT_TRUE(rig.Back(ReverseCommand::kGo));
+  EXPECT_EQ(rig.pc(), 0x000A);
+  EXPECT_EQ(rig.machine->XdataMemory[0x1234], 0xFF);  // not written yet
+  // And then at the start of the history, with nothing more to go back to.
+  ASSERT_TRUE(rig.Back(ReverseCommand::kGo));
+  EXPECT_EQ(rig.pc(), 0x0000);
+  EXPECT_TRUE(rig.control->reverse_hit_start());
+  EXPECT_FALSE(rig.control->ReverseReady());
+  EXPECT_FALSE(rig.Back(ReverseCommand::kStepBack));
+  // Forward again: the same run to the breakpoint.
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  EXPECT_EQ(rig.pc(), 0x000E);
+  EXPECT_EQ(rig.machine->XdataMemory[0x1234], 0x01);
+}
+
+TEST(ReverseRunControl, ReverseGoStopsAtTheBreakpointPassedAndHonoursEdits) {
+  ReverseRig rig;
+  rig.map[0x0022] |= BreakpointMap::kProgramBreak;
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  ASSERT_EQ(rig.pc(), 0x0022);
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));  // the DJNZ again, R7 one less
+  ASSERT_EQ(rig.pc(), 0x0022);
+  EXPECT_EQ(rig.machine->Reg(7), 2);
+  // A window changes R7 while stopped; going back undoes the change with the history.
+  rig.machine->WriteInternal(7, false, 0x99);
+  ASSERT_TRUE(rig.Back(ReverseCommand::kGo));
+  EXPECT_EQ(rig.pc(), 0x0022);
+  EXPECT_EQ(rig.machine->Reg(7), 3);
+  // The pod cannot run backwards: nothing is started online.
+  rig.run.OnlineMode = 1;
+  EXPECT_FALSE(rig.control->ReverseReady());
+  EXPECT_FALSE(rig.control->Reverse(ReverseCommand::kStepBack));
+  rig.run.OnlineMode = 0;
+  // Recording off: nothing to go back to.
+  rig.control->history().SetEnabled(false);
+  EXPECT_FALSE(rig.control->ReverseReady());
+  rig.control->Stop();
+}
+
+class ReverseTranscript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kFixture)) GTEST_SKIP() << "fixture keil-c-stopwatch is not available";
+  }
+};
+
+TEST_F(ReverseTranscript, ReverseNextLandsOnThePreviousSourceLine) {
+  const CliRun r = RunTarxCli(kFixture, "break main.c:58; go; next; next; rn; reverse-next; rn");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Breakpoint at 002E (main.c:58 in MAIN)\n"
+            "PC=002E main.c:58 in MAIN\n"
+            "PC=0031 main.c:59 in MAIN\n"
+            "PC=0050 main.c:70 in MAIN\n"
+            "PC=0031 main.c:59 in MAIN\n"   // rn: line 59, over the whole if/else
+            "PC=002E main.c:58 in MAIN\n"   // over the call of KeyScanP3 on line 58
+            "PC=0021 main.c:54 in MAIN\n"); // over LCD_ShowString: the start of line 54
+}
+
+TEST_F(ReverseTranscript, ReverseContinueStopsAtTheBreakpointPassedBefore) {
+  // LCD_SetCursor (line 73) is passed once per LCD_ShowString; the second stop's registers
+  // differ from the first, and reverse-continue brings back exactly the first.
+  const CliRun r =
+      RunTarxCli(kFixture, "break LCD1602.c:73; go; regs; go; regs; rc; regs; rc; rc; rs");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);) out.push_back(line);
+  ASSERT_EQ(out.size(), 13u) << r.out;
+  EXPECT_EQ(out[1], "PC=0433 LCD1602.c:73 in _LCD_SETCURSOR");
+  EXPECT_NE(out[2], out[4]);  // the two stops
+  EXPECT_EQ(out[5], "PC=0433 LCD1602.c:73 in _LCD_SETCURSOR");
+  EXPECT_EQ(out[6], out[2]);  // back at the first
+  EXPECT_EQ(out[7], kHistoryStartText);
+  EXPECT_EQ(out[8], "PC=0000");
+  EXPECT_EQ(out[9], kHistoryStartText);
+  EXPECT_EQ(out[10], "PC=0000");
+  EXPECT_EQ(out[11], kHistoryStartText);
+  EXPECT_EQ(out[12], "PC=0000");
+}
+
+TEST_F(ReverseTranscript, BacktraceInsideANestedCallListsTheCallersWithLines) {
+  const CliRun r = RunTarxCli(kFixture, "break LCD1602.c:20; go; bt; rf; bt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Breakpoint at 046E (LCD1602.c:20 in LCD_DELAY)\n"
+            "PC=046E LCD1602.c:20 in LCD_DELAY\n"
+            "#0  046E LCD_DELAY LCD1602.c:20  SP=32\n"
+            "#1  0477 _LCD_WRITECOMMAND LCD1602.c:38  SP=32\n"
+            "#2  0454 LCD_INIT LCD1602.c:84  SP=30\n"
+            "#3  000E MAIN main.c:49  SP=2E\n"
+            "PC=0477 LCD1602.c:38 in _LCD_WRITECOMMAND\n"  // rf: at the call of LCD_Delay
+            "#0  0477 _LCD_WRITECOMMAND LCD1602.c:38  SP=30\n"
+            "#1  0454 LCD_INIT LCD1602.c:84  SP=30\n"
+            "#2  000E MAIN main.c:49  SP=2E\n");
+}
+
+TEST_F(ReverseTranscript, RefusalsAndTheHistoryCommand) {
+  CliRun r = RunTarxCli(kFixture, "rs");
+  EXPECT_NE(r.err.find("The target is not started."), std::string::npos) << r.err;
+  r = RunTarxCli(kFixture, "history off; step; rsi");
+  EXPECT_NE(r.err.find("The execution history is off."), std::string::npos) << r.err;
+  r = RunTarxCli(kFixture, "history size 2");
+  EXPECT_NE(r.err.find("usage: history size MB"), std::string::npos) << r.err;
+  r = RunTarxCli(kFixture, "history size 64; break main.c:58; go; rsi; rsi; history");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Execution history: on, at most 64 MB"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("can go back"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tarx::test
