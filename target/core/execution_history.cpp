@@ -1,6 +1,9 @@
 #include "target/core/execution_history.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "target/core/opcode_table.h"
@@ -51,6 +54,17 @@ size_t CountDiffs(const uint8_t* a, const uint8_t* b, size_t size) {
 
 }  // namespace
 
+void ExecutionHistory::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
+
+// Blocks are aligned to their size and asked to live in huge pages: a long run writes hundreds of
+// megabytes of fresh memory, and one fault per block instead of one per 4 KB page keeps the first
+// pass nearly as fast as the ones that reuse the ring.
+ExecutionHistory::BlockBytes ExecutionHistory::AllocateBlock() {
+  void* bytes = std::aligned_alloc(kBlockBytes, kBlockBytes);
+  if (bytes) madvise(bytes, kBlockBytes, MADV_HUGEPAGE);
+  return BlockBytes(static_cast<uint8_t*>(bytes));
+}
+
 ExecutionHistory::ExecutionHistory(size_t capacity_bytes)
     : capacity_(std::max(capacity_bytes, kMinimumHistoryBytes)),
       shadow_(std::make_unique<MachineCheckpoint>()) {}
@@ -96,8 +110,8 @@ void ExecutionHistory::Clear() {
 void ExecutionHistory::Reset(const MachineState& m) {
   Clear();
   if (!enabled_) return;
+  if (!OpenBlock(m, m.TargetPC)) return;  // no memory for even one block: no history
   active_ = true;
-  OpenBlock(m, m.TargetPC);
   MarkStopped(m);
 }
 
@@ -123,20 +137,36 @@ void ExecutionHistory::RestoreCheckpoint(const MachineCheckpoint& from, MachineS
     std::memcpy(periph_, from.peripherals.data(), periph_size_);
 }
 
-void ExecutionHistory::OpenBlock(const MachineState& m, int32_t pc) {
+bool ExecutionHistory::OpenBlock(const MachineState& m, int32_t pc) {
   if (!blocks_.empty() && blocks_.size() >= MaxBlocks()) DropOldest();
   auto block = std::make_unique<Block>();
   if (!spare_.empty()) {
     block->bytes = std::move(spare_.back());
     spare_.pop_back();
   } else {
-    block->bytes.reset(new uint8_t[kBlockBytes]);
+    block->bytes = AllocateBlock();
+    if (!block->bytes) {
+      // Out of memory: the ring ends here; its oldest block (or, with one, all of the history so
+      // far) makes room.
+      if (blocks_.size() >= 2) {
+        DropOldest();
+      } else if (!blocks_.empty()) {
+        dropped_ += blocks_.front()->instructions;
+        if (!drop_told_) drop_notice_ = true;
+        spare_.push_back(std::move(blocks_.front()->bytes));
+        blocks_.clear();
+      }
+      if (spare_.empty()) return false;  // not even one block: nothing can be recorded
+      block->bytes = std::move(spare_.back());
+      spare_.pop_back();
+    }
   }
   block->first = position_;
   block->start = std::make_unique<MachineCheckpoint>();
   TakeCheckpoint(m, pc, *block->start);
   blocks_.push_back(std::move(block));
   head_ = blocks_.back().get();
+  return true;
 }
 
 void ExecutionHistory::DropOldest() {

@@ -42,6 +42,11 @@ struct MachineCheckpoint {
 
 class ExecutionHistory {
  public:
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+  };
+  using BlockBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+
   // Bytes of one block of undo records. A checkpoint opens each block.
   static constexpr size_t kBlockBytes = size_t(2) << 20;
   // Room a writer makes sure of before one instruction record (the largest one written by the
@@ -130,7 +135,7 @@ class ExecutionHistory {
 
  private:
   struct Block {
-    std::unique_ptr<uint8_t[]> bytes;
+    BlockBytes bytes;
     size_t used = 0;
     uint64_t first = 0;         // position of the block's first instruction
     uint64_t instructions = 0;  // instruction records in the block
@@ -140,7 +145,8 @@ class ExecutionHistory {
 
   size_t BlockCost() const;
   size_t MaxBlocks() const;
-  void OpenBlock(const MachineState& m, int32_t pc);
+  // False only when not one block could be had (no memory, nothing to reuse).
+  bool OpenBlock(const MachineState& m, int32_t pc);
   void DropOldest();
   // Undoes the newest record of the head block (dropping the block when it becomes empty and an
   // older one exists). Returns false when nothing is left.
@@ -159,7 +165,8 @@ class ExecutionHistory {
   bool drop_told_ = false;
   std::deque<std::unique_ptr<Block>> blocks_;
   Block* head_ = nullptr;
-  std::vector<std::unique_ptr<uint8_t[]>> spare_;  // buffers of dropped blocks, reused
+  std::vector<BlockBytes> spare_;  // buffers of dropped blocks, reused
+  BlockBytes AllocateBlock();
 
   // The state the last run left (what Sync compares with).
   std::unique_ptr<MachineCheckpoint> shadow_;
