@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <QDrag>
 #include <cstring>
 
 #include "gui_test_support.h"
@@ -373,6 +374,30 @@ class VariableWindowTest : public QObject {
     QVERIFY(code.first()->text(2).startsWith("CODE:"));
     QVERIFY(!parameters->DragData(code.first()));
     QVERIFY(!parameters->DragData(parameters->tree()->topLevelItem(0)));  // a module
+    {
+      // The mouse drags the name out: a press on it, then a move out of the 10 x 10 square
+      // starts a copy drag of its name (this platform ends it at once; the drop half is below).
+      QTreeWidget* browser = parameters->tree();
+      browser->scrollToItem(found.first());
+      const QPoint start = browser->visualItemRect(found.first()).center();
+      QTest::mousePress(browser->viewport(), Qt::LeftButton, {}, start);
+      QCOMPARE(browser->currentItem(), found.first());
+      const auto move_to = [browser](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at),
+                         QPointF(browser->viewport()->mapToGlobal(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(browser->viewport(), &move);
+      };
+      move_to(start + QPoint(4, 4));  // inside the square: no drag yet
+      QVERIFY(!parameters->findChild<QDrag*>());
+      move_to(start + QPoint(7, 0));
+      auto* drag = parameters->findChild<QDrag*>();
+      QVERIFY(drag);
+      QCOMPARE(drag->mimeData()->text(), QStringLiteral("KeyPauseEventP3_0"));
+      QCOMPARE(drag->supportedActions(), Qt::DropActions(Qt::CopyAction));
+      QTest::mouseRelease(browser->viewport(), Qt::LeftButton, {}, start + QPoint(7, 0));
+      delete drag;
+    }
     QVERIFY(Drop(watch, mime.get()));
     QCOMPARE(RootTexts(watch).last(), QStringLiteral("KeyPauseEventP3_0"));
     QCOMPARE(Value(watch, "KeyPauseEventP3_0"), Expected(bench, Entry(watch, "KeyPauseEventP3_0")));
@@ -441,12 +466,15 @@ class VariableWindowTest : public QObject {
     CMainFrame& frame = bench.frame();
     frame.resize(1000, 760);
     frame.show();
+    // The browser, open before anything is loaded, fills when the program is loaded.
+    QVERIFY(frame.Execute(cmd::kWindowProjectParameters));
+    ProjectParametersWindow* parameters = Parameters(bench);
+    QCOMPARE(parameters->tree()->topLevelItemCount(), 0);
     LoadOmf(bench, WriteShapesProgram(bench.dir.path()));
     FillShapesMemory(*bench.app->machine);
 
-    // The browser: type and address texts of the hand-built module.
-    QVERIFY(frame.Execute(cmd::kWindowProjectParameters));
-    ProjectParametersWindow* parameters = Parameters(bench);
+    // Type and address texts of the hand-built module.
+    QCOMPARE(parameters->tree()->topLevelItemCount(), 1);
     QTreeWidgetItem* module = parameters->tree()->topLevelItem(0);
     QVERIFY(module->text(0).startsWith("MODULE NAME:"));
     QStringList rows;
@@ -591,6 +619,13 @@ class VariableWindowTest : public QObject {
     watch->tree()->scrollToTop();
     QCoreApplication::processEvents();
     Screenshot(frame, "variable-window");
+
+    // Stop, then Work Online (no pod here), which releases the debug information: the browser
+    // empties.
+    QVERIFY(frame.Execute(cmd::kStop));
+    QCOMPARE(Value(watch, "counter"), QStringLiteral("Invalid"));
+    QVERIFY(frame.Execute(cmd::kWorkOnline));
+    QCOMPARE(parameters->tree()->topLevelItemCount(), 0);
 
     // The forced type goes into the profile with the flag off.
     bench.Stop();
