@@ -1,4 +1,4 @@
-// ProjectParametersWindow (the design's CProlist in frame CProListFrm): a browser of the loaded
+// ProjectParametersWindow (CProlist, frame CProListFrm): a browser of the loaded
 // debug information. A three-column tree list ("Parameter", "Type", "Address") of every module
 // with its module-level symbols and its procedures with their locals. A symbol that is not CODE
 // can be dragged (as plain text, its name) into the variable window. UM_RELOAD rebuilds the tree

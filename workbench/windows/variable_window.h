@@ -1,4 +1,4 @@
-// VariableWindow (the design's CVariable in frame CVarFrm): the watch window. A two-column tree
+// VariableWindow (CVariable, frame CVarFrm): the watch window. A two-column tree
 // list ("Symbol", "Value") of program variables and expressions the user keeps; structures and
 // arrays unfold into child entries. Values are read again at every stop (UM_UPDATE_STATE), when
 // hexadecimal display is toggled and after a value is modified. The top-level entries are kept
