@@ -286,10 +286,10 @@ class VariableWindowTest : public QObject {
     {
       const WatchEntryData& data = VariableWindow::EntryData(string);
       QCOMPARE(data.memoryClass, uint8_t(memclass::kData));
-      ValueDescriptor pointer;
-      pointer.address = data.address;
-      pointer.memoryClass = data.memoryClass;
-      QCOMPARE(string->text(1), QString::number(PointerTarget(*bench.app->machine, pointer)));
+      // The address it holds: the two bytes after its memory-type byte, high byte first.
+      const auto& ram = bench.app->machine->InternalMemory;
+      QCOMPARE(string->text(1),
+               QString::number(ram[size_t(data.address + 1)] << 8 | ram[size_t(data.address + 2)]));
       watch->tree()->setCurrentItem(string);
       QCOMPARE(watch->statusPane(2)->text(), QStringLiteral("Local"));
       QCOMPARE(watch->statusPane(3)->text(), QStringLiteral("Type: {Pointer}"));
