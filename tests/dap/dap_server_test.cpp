@@ -234,5 +234,66 @@ TEST(DapSession, BreakpointStepValuesMemoryOnTheCFixture) {
   EXPECT_TRUE(c.Request("disconnect")["success"].get<bool>());
 }
 
+TEST(DapSession, NestedCallStackAndGoingBack) {
+  if (!HaveFixture()) GTEST_SKIP() << "fixtures not found at " << kFixture;
+  Client c;
+  const Json init = c.Request("initialize");
+  ASSERT_TRUE(init["body"]["supportsStepBack"].get<bool>());
+  ASSERT_TRUE(c.Request("launch", {{"program", kFixture + "/Objects/project"}})["success"].get<bool>());
+  ASSERT_TRUE(c.Request("setBreakpoints", {{"source", {{"path", kFixture + "/LCD1602.c"}}},
+                                           {"breakpoints", {{{"line", 20}}}}})["success"].get<bool>());
+  size_t mark = c.recorder.messages.size();
+  c.Request("configurationDone");
+  ASSERT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "breakpoint");
+  // Inside LCD_Delay, called by LCD_WriteCommand, called by LCD_Init, called by main.
+  const Json trace = c.Request("stackTrace", {{"threadId", 1}});
+  const Json& frames = trace["body"]["stackFrames"];
+  ASSERT_EQ(frames.size(), 4u) << trace;
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"LCD_DELAY", 20}, {"_LCD_WRITECOMMAND", 38}, {"LCD_INIT", 84}, {"MAIN", 49}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(frames[i]["name"], expected[i].first);
+    EXPECT_EQ(frames[i]["line"], expected[i].second);
+  }
+  EXPECT_EQ(frames[3]["source"]["name"], "main.c");
+  // An outer frame's scopes are its procedure's.
+  const Json scopes = c.Request("scopes", {{"frameId", 1}});
+  const int locals = scopes["body"]["scopes"][0]["variablesReference"].get<int>();
+  ASSERT_GT(locals, 0);
+  const Json vars = c.Request("variables", {{"variablesReference", locals}});
+  ASSERT_TRUE(vars["success"].get<bool>());
+  bool command = false;
+  for (const Json& v : vars["body"]["variables"]) command = command || v["name"] == "Command";
+  EXPECT_TRUE(command) << vars;
+
+  // Step back to the line before, then forward again and back to the breakpoint with
+  // reverseContinue.
+  mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("stepBack", {{"threadId", 1}})["success"].get<bool>());
+  const Json back = c.WaitEvent("stopped", mark);
+  EXPECT_EQ(back["body"]["reason"], "step");
+  const Json after_back = c.Request("stackTrace", {{"threadId", 1}});
+  EXPECT_NE(after_back["body"]["stackFrames"][0]["instructionPointerReference"],
+            frames[0]["instructionPointerReference"]);
+  // Forward to the breakpoint twice (one more turn of the delay loop), then reverseContinue
+  // comes back to the first of the two stops: the same registers as there.
+  auto regs = [&] {
+    return c.Request("evaluate", {{"expression", "regs"}, {"context", "repl"}})["body"]["result"];
+  };
+  mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("continue", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "breakpoint");
+  const Json first = regs();
+  mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("continue", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "breakpoint");
+  EXPECT_NE(regs(), first);
+  mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("reverseContinue", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "breakpoint");
+  EXPECT_EQ(regs(), first);
+  EXPECT_EQ(c.Request("stackTrace", {{"threadId", 1}})["body"]["stackFrames"][0]["line"], 20);
+}
+
 }  // namespace
 }  // namespace tarx::dap

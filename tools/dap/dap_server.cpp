@@ -143,7 +143,7 @@ void DapServer::Dispatch(const Json& request) {
   if (command == "stepBack") {
     const bool instruction = request.contains("arguments") &&
                              request["arguments"].value("granularity", "") == "instruction";
-    return ReverseRun(request, instruction ? "reverse-step" : "reverse-next");
+    return ReverseRun(request, instruction ? "reverse-stepi" : "reverse-next");
   }
   if (command == "reverseContinue") return ReverseRun(request, "reverse-continue");
   if (command == "pause") return Pause(request);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "image/call_stack.h"
 #include "tools/cli/cli_session.h"
 
 namespace tarx::dap {
@@ -57,6 +58,8 @@ class DapServer {
     enum class Kind { kLocals, kGlobals, kRegisters, kSfrs, kChildren };
     Kind kind = Kind::kLocals;
     std::string expression;  // kChildren: the expression whose children are listed
+    int module = -1;         // the scope values are evaluated in (the frame's procedure)
+    int procedure = -1;
   };
 
   void Dispatch(const Json& request);
@@ -101,6 +104,8 @@ class DapServer {
   void ResetVariableReferences();
   int NewReference(VariableContainer container);
   Json VariableOf(const std::string& name, const std::string& expression);
+  // Evaluates in the scope of a frame's procedure (module -1: the stopped program's own).
+  class ScopeSwitch;
   Json SourceOf(int module) const;
   std::string SourcePathOf(int module) const;
   int ModuleOfPath(const std::string& path) const;
@@ -129,6 +134,8 @@ class DapServer {
   std::set<int> instruction_breaks_;
   std::set<int> data_breaks_;  // XDATA addresses
 
+  // The call stack of the last stackTrace (frame ids are indices), for the frames' scopes.
+  std::vector<CallFrame> frames_;
   std::map<int, VariableContainer> references_;
   int next_reference_ = 1000;
 };

@@ -2,6 +2,7 @@
 // procedure, source line and instruction address.
 #include <cstdio>
 
+#include "image/call_stack.h"
 #include "tools/dap/dap_server.h"
 
 namespace tarx::dap {
@@ -14,12 +15,6 @@ std::string Hex4(int value) {
   return text;
 }
 
-struct Frame {
-  int pc;
-};
-
-std::vector<Frame> FramesOf(cli::CliSession& s) { return {Frame{s.machine->TargetPC & 0xFFFF}}; }
-
 }  // namespace
 
 void DapServer::StackTrace(const Json& request) {
@@ -28,23 +23,19 @@ void DapServer::StackTrace(const Json& request) {
   const Json args = request.value("arguments", Json::object());
   const int start = args.value("startFrame", 0);
   const int levels = args.value("levels", 0);
-  const std::vector<Frame> frames = FramesOf(s);
+  const std::vector<CallFrame> frames = BuildCallStack(s.debug, *s.machine, s.image.CodeSize);
+  frames_ = frames;
   Json list = Json::array();
   for (int i = start; i < int(frames.size()) && (levels <= 0 || i < start + levels); ++i) {
-    const int pc = frames[i].pc;
-    const SourcePosition pos = FindSourcePosition(s.debug, pc);
-    std::string name = Hex4(pc);
+    const CallFrame& call = frames[size_t(i)];
+    const int pc = call.address & 0xFFFF;
+    std::string name = call.function.empty() || call.function == "?" ? Hex4(pc) : call.function;
+    if (i > 0 && frames[size_t(i - 1)].interrupt) name += " [interrupted]";
     Json frame = {{"id", i}, {"instructionPointerReference", Hex4(pc)}, {"line", 0}, {"column", 0}};
-    if (pos.module >= 0) {
-      const DebugModule& module = s.debug.ModuleTable[pos.module];
-      if (pos.procedure >= 0 && pos.procedure < int(module.procedures.size()) &&
-          !module.procedures[pos.procedure].name.empty())
-        name = module.procedures[pos.procedure].name;
-      if (pos.line >= 0 && !module.source_path.empty()) {
-        frame["source"] = SourceOf(pos.module);
-        frame["line"] = pos.line - 1 + (lines_start_at1_ ? 1 : 0);
-        frame["column"] = lines_start_at1_ ? 1 : 0;
-      }
+    if (call.module >= 0 && call.line >= 0 && !s.debug.ModuleTable[size_t(call.module)].source_path.empty()) {
+      frame["source"] = SourceOf(call.module);
+      frame["line"] = call.line - 1 + (lines_start_at1_ ? 1 : 0);
+      frame["column"] = lines_start_at1_ ? 1 : 0;
     }
     if (!frame.contains("source")) frame["presentationHint"] = "subtle";
     frame["name"] = name;

@@ -66,8 +66,30 @@ bool ParseNumber(const std::string& text, long& value) {
 
 }  // namespace
 
+// Values of an outer frame are read in that frame's procedure: its locals (overlaid or on the
+// reentrant stack) are found by name there.
+class DapServer::ScopeSwitch {
+ public:
+  ScopeSwitch(DebugInfo& debug, int module, int procedure)
+      : debug_(debug), module_(debug.CurrentModule), procedure_(debug.CurrentProcedure) {
+    if (module >= 0) {
+      debug.CurrentModule = module;
+      debug.CurrentProcedure = procedure;
+    }
+  }
+  ~ScopeSwitch() {
+    debug_.CurrentModule = module_;
+    debug_.CurrentProcedure = procedure_;
+  }
+
+ private:
+  DebugInfo& debug_;
+  int32_t module_, procedure_;
+};
+
 void DapServer::ResetVariableReferences() {
   references_.clear();
+  frames_.clear();
   next_reference_ = 1000;
 }
 
@@ -93,11 +115,12 @@ Json DapServer::VariableOf(const std::string& name, const std::string& expressio
     ValueDescriptor target;
     const std::string deref = "*" + expression;
     if (EvaluateExpression(context, deref, target))
-      variable["variablesReference"] =
-          NewReference({VariableContainer::Kind::kChildren, expression});
+      variable["variablesReference"] = NewReference({VariableContainer::Kind::kChildren, expression,
+                                                      s.debug.CurrentModule, s.debug.CurrentProcedure});
   } else if (!IsScalarType(value.type) &&
              !UnfoldComposite(context, expression, value).empty()) {
-    variable["variablesReference"] = NewReference({VariableContainer::Kind::kChildren, expression});
+    variable["variablesReference"] = NewReference({VariableContainer::Kind::kChildren, expression,
+                                                    s.debug.CurrentModule, s.debug.CurrentProcedure});
   }
   if (value.address >= 0 && value.memoryClass <= memclass::kIdata) {
     static const char* const kSpaces[] = {"code", "xdata", "data", "idata"};
@@ -110,14 +133,21 @@ Json DapServer::VariableOf(const std::string& name, const std::string& expressio
 void DapServer::Scopes(const Json& request) {
   if (!Stopped(request)) return;
   const DebugInfo& debug = session_->debug;
-  const int module = debug.CurrentModule;
-  const int procedure = debug.CurrentProcedure;
+  int module = debug.CurrentModule;
+  int procedure = debug.CurrentProcedure;
+  const int frame = request.value("arguments", Json::object()).value("frameId", 0);
+  int locals = kLocalsReference;
+  if (frame > 0 && frame < int(frames_.size())) {
+    module = frames_[size_t(frame)].module;
+    procedure = frames_[size_t(frame)].procedure;
+    locals = NewReference({VariableContainer::Kind::kLocals, {}, module, procedure});
+  }
   Json scopes = Json::array();
   const bool have_locals = module >= 0 && module < debug.ModuleCount() && procedure >= 0 &&
                            procedure < int(debug.ModuleTable[module].procedures.size());
   scopes.push_back({{"name", "Locals"},
                     {"presentationHint", "locals"},
-                    {"variablesReference", have_locals ? kLocalsReference : 0},
+                    {"variablesReference", have_locals ? locals : 0},
                     {"expensive", false}});
   scopes.push_back({{"name", "Globals"}, {"variablesReference", kGlobalsReference},
                     {"expensive", false}});
@@ -178,7 +208,16 @@ void DapServer::Variables(const Json& request) {
   } else {
     const auto found = references_.find(reference);
     if (found == references_.end()) return Fail(request, "unknown variables reference");
-    const std::string expression = found->second.expression;  // the map may grow below
+    const VariableContainer container = found->second;  // the map may grow below
+    ScopeSwitch scope(s.debug, container.module, container.procedure);
+    if (container.kind == VariableContainer::Kind::kLocals) {
+      const int module = container.module, procedure = container.procedure;
+      if (module >= 0 && module < debug.ModuleCount() && procedure >= 0 &&
+          procedure < int(debug.ModuleTable[module].procedures.size()))
+        symbols_of(debug.ModuleTable[module].procedures[procedure].symbols);
+      return Respond(request, true, {{"variables", list}});
+    }
+    const std::string expression = container.expression;
     const ValueContext context{*s.machine, s.debug, s.run};
     ValueDescriptor value;
     if (!EvaluateExpression(context, expression, value)) return Fail(request, "no longer valid");
@@ -246,6 +285,9 @@ void DapServer::SetVariable(const Json& request) {
   // A program variable: the scope's own name, or a child's expression.
   std::string expression = name;
   const auto found = references_.find(reference);
+  VariableContainer container;
+  if (found != references_.end()) container = found->second;
+  ScopeSwitch scope(s.debug, container.module, container.procedure);
   if (found != references_.end() && found->second.kind == VariableContainer::Kind::kChildren) {
     const std::string& parent = found->second.expression;
     if (name.rfind('*', 0) == 0 || name.rfind(parent, 0) == 0) expression = name;

@@ -1,6 +1,6 @@
 // A debugging session through the published DAP test-support client, as an editor runs it:
 // breakpoint at a line, stopped event, stack trace, scopes and values, next, evaluate,
-// readMemory, disassemble, stepBack when the adapter offers it, disconnect.
+// readMemory, disassemble, stepBack, disconnect.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -50,6 +50,9 @@ test('C fixture: breakpoint, stack, values, step, memory', { skip: !haveFixture 
     assert.strictEqual(listing.body.instructions.length, 3);
     assert.strictEqual(listing.body.instructions[0].address, '0x0014');
 
+    // Back over the line just stepped: the simulator records history.
+    await Promise.all([dc.stepBackRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: mainC, line: 50 })]);
+
     const threads = await dc.threadsRequest();
     assert.strictEqual(threads.body.threads.length, 1);
   } finally {
@@ -66,6 +69,9 @@ test('protocol errors are answered, the adapter lives on', async () => {
     await assert.rejects(dc.send('frobnicate', {}), /unknown command/);
     await assert.rejects(dc.launchRequest({ program: '/nonexistent.hex' }), /not found/);
     await assert.rejects(dc.send('next', { threadId: 1 }), /launched/);
+    // Back over the line just stepped: the simulator records history.
+    await Promise.all([dc.stepBackRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: mainC, line: 50 })]);
+
     const threads = await dc.threadsRequest();
     assert.strictEqual(threads.body.threads[0].id, 1);
   } finally {
