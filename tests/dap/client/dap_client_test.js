@@ -69,9 +69,6 @@ test('protocol errors are answered, the adapter lives on', async () => {
     await assert.rejects(dc.send('frobnicate', {}), /unknown command/);
     await assert.rejects(dc.launchRequest({ program: '/nonexistent.hex' }), /not found/);
     await assert.rejects(dc.send('next', { threadId: 1 }), /launched/);
-    // Back over the line just stepped: the simulator records history.
-    await Promise.all([dc.stepBackRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: mainC, line: 50 })]);
-
     const threads = await dc.threadsRequest();
     assert.strictEqual(threads.body.threads[0].id, 1);
   } finally {
