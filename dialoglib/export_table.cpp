@@ -10,6 +10,7 @@
 #include "dialoglib/fennix_exports.h"
 #ifdef TARX_DIALOGLIB_WITH_DIALOGS
 #include "dialoglib/dialogs/dialog_exports.h"
+#include "dialoglib/dialogs/memory_dialog_exports.h"
 #endif
 
 namespace {
@@ -26,8 +27,13 @@ const TarxExportEntry kEntries[] = {
     {tarx::ordinal::EditProject, "EditProject", nullptr},
 #endif
     {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", nullptr},
+#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+    {tarx::ordinal::DataLocate, "DataLocate", Entry(&DataLocate)},
+    {tarx::ordinal::DataSearch, "DataSearch", Entry(&DataSearch)},
+#else
     {tarx::ordinal::DataLocate, "DataLocate", nullptr},
     {tarx::ordinal::DataSearch, "DataSearch", nullptr},
+#endif
     {tarx::ordinal::SelectCPU, "SelectCPU", nullptr},
     {tarx::ordinal::GetCPUPara, "GetCPUPara", Entry(&GetCPUPara)},
     {tarx::ordinal::dllSetEmulator, "dllSetEmulator", nullptr},

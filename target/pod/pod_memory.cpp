@@ -31,6 +31,32 @@ void PodProtocol::WriteXdataThrough(int address, uint8_t value) {
   }
 }
 
+std::optional<uint8_t> PodProtocol::EditXdataByte(int address, uint8_t value) {
+  if (!PodIsStopped() || !(settings_.p36AsWr || settings_.p37AsRd)) return std::nullopt;
+  address &= 0xFFFF;
+  uint8_t kept = 0;
+  if (settings_.extRamOnTarget) {
+    TargetBusOn();
+    TargetXdataWrite(address, value);
+    kept = TargetXdataRead(address);
+    TargetBusOff();
+  } else {
+    AccessOn();
+    DataSpace();
+    EmulationWrite(address, value);
+    kept = EmulationRead(address);
+    AccessOff();
+  }
+  return kept;
+}
+
+std::optional<uint8_t> PodProtocol::EditInternalByte(int index, uint8_t value) {
+  if (index < 0 || index >= kInternalSize || !PodIsStopped()) return std::nullopt;
+  AccessOff();
+  PodWriteInternal(index, value);
+  return PodReadInternal(index);
+}
+
 void PodProtocol::FillXdata(int first, int last, uint8_t value) {
   if (first < 0) first = 0;
   if (last > 0xFFFF) last = 0xFFFF;

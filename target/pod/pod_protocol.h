@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "target/core/cpu_params.h"
 #include "target/pod/emulator_settings.h"
@@ -109,6 +110,11 @@ class PodProtocol : public PodRunLink, public PodMemoryLink {
   void WriteInternalThrough(int index, uint8_t value) override;
   void WriteXdataThrough(int address, uint8_t value) override;
   void ReadXdataPage(int page, uint8_t* page_bytes) override;
+  // The memory window's byte edit: the byte goes to the pod first and the value read back is
+  // the one to keep. Refused (nullopt, nothing written) unless the pod reports stopped and, for
+  // XDATA, P3.6 or P3.7 is a strobe; the target's or the emulator's memory by extRamOnTarget.
+  std::optional<uint8_t> EditXdataByte(int address, uint8_t value);
+  std::optional<uint8_t> EditInternalByte(int index, uint8_t value);
   // The memory window's fill: every address of first..last between one bus setup and its undo;
   // the image is filled in every case.
   void FillXdata(int first, int last, uint8_t value);

@@ -14,6 +14,7 @@
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/message_box_reporter.h"
 #include "workbench/frame/run_wiring.h"
+#include "workbench/windows/memory_windows.h"
 
 namespace tarx {
 
@@ -95,7 +96,8 @@ bool CWorkbenchApp::InitInstance() {
                                              : std::make_unique<AppProfile>(options_.profile_path);
   start_log.push_back("profile");
 
-  // The eight templates are the static kDocTemplates table; their views register themselves.
+  // The eight templates are the static kDocTemplates table; their views register here.
+  RegisterMemoryWindows();
   start_log.push_back("templates");
 
   machine.reset(new (std::nothrow) MachineState());
@@ -114,7 +116,7 @@ bool CWorkbenchApp::InitInstance() {
   run.TargetStarted.store(0);
   if (options_.open_port_link) {
     pod_station = std::make_unique<PodStation>(
-        PortChoice::kAuto,
+        options_.port,
         PodContext{*machine, run, settings.emulator, cpu_params, *breakpoints, *reporter_},
         library->TestModalforC());
     pod_station->protocol().DetectEmulator();  // sets OnlineMode when a pod answers

@@ -22,6 +22,7 @@
 #include "target/core/machine_state.h"
 #include "target/core/reporter.h"
 #include "target/core/run_variables.h"
+#include "target/pod/port_link_select.h"
 #include "workbench/frame/app_profile.h"
 
 namespace tarx {
@@ -33,7 +34,7 @@ class WorkbenchRunWiring;
 class PodStation;
 
 // The dialog library's exports the workbench binds; the start fails when one is missing.
-inline constexpr std::array<int32_t, 6> kWorkbenchOrdinals = {2, 7, 9, 10, 11, 12};
+inline constexpr std::array<int32_t, 8> kWorkbenchOrdinals = {2, 4, 5, 7, 9, 10, 11, 12};
 
 struct WorkbenchOptions {
   // Where ice.ini and the build files live; empty: the running program's ProgramDirectory.
@@ -49,6 +50,8 @@ struct WorkbenchOptions {
   // The printer-port back end for the pod (automatic choice); false leaves the workbench on the
   // simulator without looking for a pod (tests).
   bool open_port_link = true;
+  // The back end to open: the automatic choice, or one named (tests use the software pod).
+  PortChoice port = PortChoice::kAuto;
 };
 
 class CWorkbenchApp {

@@ -373,5 +373,38 @@ TEST(SoftPod, BreakpointDialogChangesReachThePod) {
   EXPECT_TRUE(bench.map[0x0011] & BreakpointMap::kTemporaryMark);
 }
 
+// The memory window's byte edit keeps what the pod reads back, and is refused while the pod runs
+// or when neither strobe option lets XDATA through.
+TEST(SoftPod, MemoryWindowEditsKeepTheValueReadBack) {
+  OnlineBench bench;
+  EXPECT_EQ(bench.protocol.EditXdataByte(0x0123, 0x5A), std::optional<uint8_t>(0x5A));
+  EXPECT_EQ(bench.pod->TargetRam(0x0123), 0x5A);  // extRamOnTarget: the board's RAM
+  bench.settings.extRamOnTarget = 0;
+  EXPECT_EQ(bench.protocol.EditXdataByte(0x0124, 0x6B), std::optional<uint8_t>(0x6B));
+  EXPECT_EQ(bench.pod->EmulationByte(PodSpace::kData, 0x0124), 0x6B);
+  bench.pod->SetBadCell(PodSpace::kData, 0x0125, 0xFF);
+  EXPECT_EQ(bench.protocol.EditXdataByte(0x0125, 0x00), std::optional<uint8_t>(0xFF));
+  bench.settings.p36AsWr = bench.settings.p37AsRd = 0;
+  const uint8_t before = bench.pod->EmulationByte(PodSpace::kData, 0x0126);
+  EXPECT_EQ(bench.protocol.EditXdataByte(0x0126, 0x11), std::nullopt);
+  EXPECT_EQ(bench.pod->EmulationByte(PodSpace::kData, 0x0126), before);
+
+  EXPECT_EQ(bench.protocol.EditInternalByte(0x110, 0x77), std::optional<uint8_t>(0x77));
+  EXPECT_EQ(bench.pod->ChipInternal(0x110), 0x77);
+  // SJMP $ at 0: while it runs nothing is written.
+  bench.machine.CodeMemory[0] = 0x80;
+  bench.machine.CodeMemory[1] = 0xFE;
+  ASSERT_TRUE(bench.protocol.DownloadCode(2, nullptr));
+  bench.protocol.PodSetPC(0);
+  bench.protocol.ResumePod();
+  ASSERT_FALSE(bench.protocol.PodIsStopped());
+  EXPECT_EQ(bench.protocol.EditInternalByte(0x30, 0x99), std::nullopt);
+  bench.settings.p36AsWr = 1;
+  EXPECT_EQ(bench.protocol.EditXdataByte(0x0127, 0x22), std::nullopt);
+  bench.protocol.PodStop();
+  EXPECT_NE(bench.protocol.PodWaitStopped(), 0);
+  EXPECT_EQ(bench.pod->ChipInternal(0x30), 0x00);
+}
+
 }  // namespace
 }  // namespace tarx::test

@@ -1,0 +1,63 @@
+#include "workbench/windows/memory_windows.h"
+
+#include <QTimer>
+
+#include "project/window_restore_list.h"
+#include "workbench/frame/document_templates.h"
+#include "workbench/frame/main_frame.h"
+#include "workbench/frame/workbench_app.h"
+
+namespace tarx {
+
+CodeView::CodeView(CMainFrame& frame, QWidget* parent)
+    : MemoryView(frame, MemorySpace::kCode, frame.app().cpu_params.programLast + 1, parent) {
+  setObjectName(QStringLiteral("CCode"));
+}
+
+void CodeView::OnUpdateState() { viewport()->update(); }
+
+void CodeView::OnCpuChanged() {
+  SetSize(app_.cpu_params.programLast + 1);
+  if (parentWidget()) parentWidget()->update();
+}
+
+XdataView::XdataView(CMainFrame& frame, QWidget* parent)
+    : MemoryView(frame, MemorySpace::kXdata, frame.app().cpu_params.xdataLast + 1, parent) {
+  setObjectName(QStringLiteral("CXdata"));
+}
+
+void XdataView::OnUpdateState() { viewport()->update(); }
+
+void XdataView::OnCpuChanged() {
+  SetSize(app_.cpu_params.xdataLast + 1);
+  if (parentWidget()) parentWidget()->update();
+}
+
+InternalRamView::InternalRamView(CMainFrame& frame, QWidget* parent)
+    : MemoryView(frame, MemorySpace::kInternalRam, frame.app().cpu_params.internalRamLast + 1,
+                 parent) {
+  setObjectName(QStringLiteral("CRam"));
+  setWindowTitle(QStringLiteral("Internal Ram"));
+}
+
+void InternalRamView::OnUpdateState() { viewport()->update(); }
+
+void InternalRamView::OnCpuChanged() {
+  // Closed, to be opened again with the new device's RAM size.
+  if (QWidget* child_frame = parentWidget())
+    QTimer::singleShot(0, child_frame, [child_frame] { child_frame->close(); });
+}
+
+void RegisterMemoryWindows() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterStateView(kInternalRamWindow,
+                    [](CMainFrame& frame) -> QWidget* { return new InternalRamView(frame); });
+  RegisterBottomBarView(QStringLiteral("XDATA"),
+                        [](CMainFrame& frame) -> QWidget* { return new XdataView(frame); });
+  RegisterBottomBarView(QStringLiteral("CODE"),
+                        [](CMainFrame& frame) -> QWidget* { return new CodeView(frame); });
+}
+
+}  // namespace tarx
