@@ -14,7 +14,6 @@
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/message_box_reporter.h"
 #include "workbench/frame/run_wiring.h"
-#include "workbench/windows/memory_windows.h"
 
 namespace tarx {
 
@@ -96,8 +95,7 @@ bool CWorkbenchApp::InitInstance() {
                                              : std::make_unique<AppProfile>(options_.profile_path);
   start_log.push_back("profile");
 
-  // The eight templates are the static kDocTemplates table; their views register here.
-  RegisterMemoryWindows();
+  // The eight templates are the static kDocTemplates table; their views register themselves.
   start_log.push_back("templates");
 
   machine.reset(new (std::nothrow) MachineState());

@@ -48,16 +48,19 @@ void InternalRamView::OnCpuChanged() {
     QTimer::singleShot(0, child_frame, [child_frame] { child_frame->close(); });
 }
 
-void RegisterMemoryWindows() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
+namespace {
+
+// The internal-RAM window (window kind 5), then the XDATA and CODE tabs in this order.
+[[maybe_unused]] const bool kRegistered = [] {
   RegisterStateView(kInternalRamWindow,
                     [](CMainFrame& frame) -> QWidget* { return new InternalRamView(frame); });
   RegisterBottomBarView(QStringLiteral("XDATA"),
                         [](CMainFrame& frame) -> QWidget* { return new XdataView(frame); });
   RegisterBottomBarView(QStringLiteral("CODE"),
                         [](CMainFrame& frame) -> QWidget* { return new CodeView(frame); });
-}
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace tarx

@@ -40,8 +40,4 @@ class InternalRamView : public MemoryView {
   void OnCpuChanged() override;
 };
 
-// Registers the internal-RAM window (window kind 5) and the XDATA and CODE tabs; once per process,
-// before the first main frame is made.
-void RegisterMemoryWindows();
-
 }  // namespace tarx
