@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <cstring>
 
 #include "dialoglib/cpu_table.h"
@@ -383,6 +384,23 @@ class MemoryViewTest : public QObject {
     QVERIFY(!bench.app->breakpoints->XdataBreakAt(0x0100));
     xdata->GoTo(0x0104);
     xdata->ToggleXdataBreak();
+    // A click on a row's second digit of byte 5, the scroll bar's page and line arrows.
+    frame.resizeDocks({frame.bottomBar()}, {380}, Qt::Vertical);
+    QApplication::processEvents();
+    xdata->GoTo(0x0100);
+    const int top = xdata->caret().topRow;
+    const QPoint digit(int(xdata->charWidth() * (1 + 10 + 3 * 5 + 1.5)), 4 + 2 * xdata->charHeight() + 3);
+    QTest::mouseClick(xdata->viewport(), Qt::LeftButton, {}, digit);
+    QCOMPARE(xdata->cursor(), (top + 2) * 16 + 5);
+    QVERIFY(!xdata->caret().highNibble);
+    const int rows = xdata->caret().rowsPerPage;
+    QVERIFY(rows > 8);
+    xdata->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(xdata->cursor(), (top + 2 + rows) * 16 + 5);
+    QCOMPARE(xdata->verticalScrollBar()->value(), xdata->caret().topRow);
+    xdata->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(xdata->cursor(), (top + 1 + rows) * 16 + 5);
+
     QApplication::setActiveWindow(&frame);
     xdata->setFocus();
     xdata->GoTo(0x0100);
