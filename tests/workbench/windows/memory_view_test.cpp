@@ -505,6 +505,9 @@ class MemoryViewTest : public QObject {
     QVERIFY(bench.app->machine->TargetPC >= 5 && bench.app->machine->TargetPC <= 6);
     xdata->grab();  // the page comes back from the pod as the view paints
     QCOMPARE(bench.app->machine->XdataMemory[0x0100], uint8_t(0x55));
+    int pages_read = 0;  // only the pages of the rows in the window, not all 64
+    for (uint8_t flag : bench.app->machine->XdataPageValid) pages_read += flag & 1;
+    QVERIFY(pages_read >= 1 && pages_read <= 2);
     QCOMPARE(QString::fromStdString(xdata->WindowRowText(xdata->caret().screenRow).substr(10, 2)),
              QStringLiteral("55"));
 
