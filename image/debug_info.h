@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "image/value_layout.h"
+
 namespace tarx {
 
 class MachineState;
@@ -70,6 +72,8 @@ struct DebugSymbol {
   uint8_t memory_class = 0;  // the symbol information byte as read (MemoryClass values)
   int32_t offset = 0;        // address or value, from the 16-bit field
   int32_t type_index = 0;    // absolute for its table (32 = the table's first component)
+  // A file-scope static: found in its own module first, after every public elsewhere.
+  bool file_local = false;
 };
 
 struct DebugProcedure {
@@ -109,6 +113,7 @@ struct DebugModule {
   // address go through it. Empty (or stale) means the table is walked as it stands.
   std::vector<int32_t> address_order;
   int32_t display = kShowSource;  // DisplayChoice
+  ValueLayout layout = ValueLayout::kHighFirst;  // how its compiler stores values
   // Last-write time of source_path at load (nanoseconds since the epoch), 0 when not found.
   int64_t source_time = 0;
 
@@ -214,8 +219,9 @@ struct SymbolLookup {
   const DebugSymbol* symbol = nullptr;
   const std::vector<TypeComponent>* types = nullptr;  // the table its type index refers to
 };
-// Steps of the symbol search: current procedure, current module (both only while target_started),
-// then every module. global_only finds only DATA symbols at 0x00-0x7F. Locals on the reentrant
+// Steps of the symbol search: current procedure, then the current module (its statics when a
+// procedure is current, all its symbols otherwise; both only while target_started), then every
+// module's symbols other than statics, then every module's statics. global_only finds only DATA symbols at 0x00-0x7F. Locals on the reentrant
 // stacks get their address from the stack pointers in `internal_memory` (384 bytes).
 bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool target_started,
                 const std::string& name, bool global_only, SymbolLookup& out);

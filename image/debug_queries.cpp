@@ -32,6 +32,7 @@ bool InModuleCode(const DebugModule& module, int address) {
 struct WalkResult {
   bool exact = false;
   int line = -1;
+  int entry_address = -1;  // address of the entry that gave the line
 };
 WalkResult WalkLineTable(const DebugModule& module, int address, bool exact_only) {
   const std::vector<int32_t>& addresses = module.line_addresses;
@@ -43,21 +44,29 @@ WalkResult WalkLineTable(const DebugModule& module, int address, bool exact_only
                                        return addresses[size_t(entry)] < key;
                                      });
     if (at != order.end() && addresses[size_t(*at)] == address)
-      return {true, module.line_numbers[size_t(*at)]};
+      return {true, module.line_numbers[size_t(*at)], address};
     if (exact_only || at == order.end() || at == order.begin()) return {};
-    return {false, module.line_numbers[size_t(*(at - 1))]};
+    return {false, module.line_numbers[size_t(*(at - 1))], addresses[size_t(*(at - 1))]};
   }
   // Not indexed: the same answer by one pass over the table.
   int below = -1;
   bool above = false;
   for (int i = 0; i < count; ++i) {
     const int32_t entry = addresses[size_t(i)];
-    if (entry == address) return {true, module.line_numbers[size_t(i)]};
+    if (entry == address) return {true, module.line_numbers[size_t(i)], address};
     if (entry > address) above = true;
     else if (below < 0 || entry >= addresses[size_t(below)]) below = i;
   }
   if (exact_only || !above || below < 0) return {};
-  return {false, module.line_numbers[size_t(below)]};
+  return {false, module.line_numbers[size_t(below)], addresses[size_t(below)]};
+}
+
+// A line found below a procedure's start belongs to the code before it: a procedure without line
+// records of its own (a code fragment the compiler shares between functions, "L?0048") has no
+// source line, and the stop shows the disassembly instead of a neighbour's line.
+WalkResult InsideProcedure(WalkResult walk, const DebugProcedure& procedure) {
+  if (walk.line >= 0 && procedure.low >= 0 && walk.entry_address < procedure.low) return {};
+  return walk;
 }
 
 // The entry whose address equals `address` (the first in table order), or -1.
@@ -113,16 +122,17 @@ SourcePosition FindSourcePosition(const DebugInfo& debug, int address) {
     const DebugModule& module = debug.ModuleTable[size_t(m)];
     if (!InModuleCode(module, address)) continue;
     position.module = m;
-    const WalkResult walk = WalkLineTable(module, address, false);
-    position.exact = walk.exact;
-    position.line = walk.line;
+    WalkResult walk = WalkLineTable(module, address, false);
     for (size_t p = 0; p < module.procedures.size(); ++p) {
       const DebugProcedure& procedure = module.procedures[p];
       if (procedure.low <= address && address <= procedure.high && procedure.low >= 0) {
         position.procedure = int(p);
+        walk = InsideProcedure(walk, procedure);
         break;
       }
     }
+    position.exact = walk.exact;
+    position.line = walk.line;
     break;
   }
   return position;
@@ -180,7 +190,7 @@ ProcedureLine LineInProcedure(const DebugInfo& debug, int address, int module, i
   if (procedure < 0 || procedure >= int(table.procedures.size())) return {};
   const DebugProcedure& range = table.procedures[size_t(procedure)];
   if (range.low < 0 || address < range.low || address > range.high) return {};
-  const WalkResult walk = WalkLineTable(table, address, false);
+  const WalkResult walk = InsideProcedure(WalkLineTable(table, address, false), range);
   return {walk.exact, walk.line};
 }
 

@@ -60,6 +60,7 @@ size_t MatchBackward(std::string_view text) {
 bool TakeScalar(MachineState& machine, ValueDescriptor& value, int32_t type) {
   value.type = type;
   value.valid = 0;
+  value.registerCount = 0;
   value.isArray = 0;
   value.isPointer = 0;
   value.dimCount = 0;
@@ -70,8 +71,8 @@ bool TakeScalar(MachineState& machine, ValueDescriptor& value, int32_t type) {
 void TakeComposite(const DebugInfo& debug, ValueDescriptor& value, int32_t type) {
   value.type = type;
   value.valid = 0;
-  ClassifyArray(debug, value);
-  ClassifyPointer(debug, value);
+  value.registerCount = 0;
+  ClassifySymbolType(debug, value);
 }
 
 bool EvaluateOperator(const ValueContext& context, std::string_view text,
@@ -115,12 +116,14 @@ bool EvaluateIndex(const ValueContext& context, std::string_view text, ValueDesc
     }
     fetch_scalar = IsScalarType(base.targetType);
   } else if (base.isPointer) {
-    const int32_t target = PointerTarget(context.machine, base);
-    if (target < 0) return false;
-    address = target + int64_t(base.elementSize) * index.intValue;
+    // The element lies where the pointer points, in the space its tag (or its kind) names.
+    const PointerPlace place = PointerDestination(context.machine, base);
+    if (place.address < 0) return false;
+    address = place.address + int64_t(base.elementSize) * index.intValue;
     if (address < INT32_MIN || address > INT32_MAX) return false;
     base.address = int32_t(address);
-    fetch_scalar = base.targetType >= 0 && base.targetType < 10;
+    base.memoryClass = place.memoryClass;
+    fetch_scalar = IsScalarType(base.targetType);
   } else {
     return false;
   }
@@ -155,8 +158,11 @@ bool EvaluateMember(const ValueContext& context, std::string_view text, size_t a
                     ValueDescriptor& out) {
   ValueDescriptor q;
   if (!EvaluateExpression(context, text.substr(0, at), q)) return false;
+  PointerPlace place;
   if (length == 2) {
-    if (!ClassifyPointer(context.debug, q)) return false;
+    if (!ClassifyPointer(context.debug, q) && !ClassifySpacedPointer(context.debug, q))
+      return false;
+    place = PointerDestination(context.machine, q);
     q.type = q.targetType;
   }
   MemberTable members;
@@ -170,10 +176,12 @@ bool EvaluateMember(const ValueContext& context, std::string_view text, size_t a
     }
   }
   if (!member) return false;
-  if (q.isPointer) {
-    const int32_t target = PointerTarget(context.machine, q);
-    if (target < 0) return false;
-    q.address = target;
+  if (length == 2 || q.isPointer) {
+    if (length != 2) place = PointerDestination(context.machine, q);
+    if (place.address < 0) return false;
+    q.address = place.address;
+    q.memoryClass = place.memoryClass;
+    q.registerCount = 0;
   }
   const int64_t address = int64_t(q.address) + member->offset;
   if (q.address < 0 || address > INT32_MAX) return false;
@@ -191,7 +199,13 @@ bool EvaluateSymbol(const ValueContext& context, std::string_view text, ValueDes
   ValueDescriptor symbol = out;
   if (!FindSymbolValue(context, std::string(text), symbol, false)) return false;
   const int low = symbol.memoryClass & 0x0F;
-  if (low < memclass::kXdata || low > memclass::kNumber) return false;
+  if (low > memclass::kNumber) return false;
+  // In CODE only data: constant tables, strings and scalars, never a function or a label.
+  if (low == memclass::kCode &&
+      (symbol.type == basictype::kUntyped ||
+       (!IsScalarType(symbol.type) && !symbol.isArray && !symbol.isPointer &&
+        TypeSize(context.debug, symbol.type, symbol.scope, symbol.moduleIndex) <= 0)))
+    return false;
   if (IsScalarType(symbol.type) && !symbol.isPointer) {
     if (!FetchValue(context.machine, symbol)) return false;
   }

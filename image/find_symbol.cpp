@@ -9,9 +9,16 @@ namespace tarx {
 
 namespace {
 
-const DebugSymbol* FindIn(const std::vector<DebugSymbol>& symbols, const std::string& name) {
-  for (const DebugSymbol& symbol : symbols)
-    if (symbol.name == name) return &symbol;
+enum class Which { kAll, kShared, kFileLocal };
+
+const DebugSymbol* FindIn(const std::vector<DebugSymbol>& symbols, const std::string& name,
+                          Which which = Which::kAll) {
+  for (const DebugSymbol& symbol : symbols) {
+    if (symbol.name != name) continue;
+    if (which == Which::kShared && symbol.file_local) continue;
+    if (which == Which::kFileLocal && !symbol.file_local) continue;
+    return &symbol;
+  }
   return nullptr;
 }
 
@@ -45,6 +52,14 @@ bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool tar
           out.procedure = current_procedure;
           out.types = &procedure.types;
           found = true;
+        } else if (const DebugSymbol* symbol =
+                       FindIn(module.symbols, name, Which::kFileLocal)) {
+          // The statics of the stopped program's own file come before publics elsewhere.
+          Take(*symbol, out);
+          out.scope = kModuleScope;
+          out.module = current_module;
+          out.types = &module.types;
+          found = true;
         }
       } else if (const DebugSymbol* symbol = FindIn(module.symbols, name)) {
         // Only a module is current: a module-level hit keeps the module scope so that its
@@ -57,14 +72,18 @@ bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool tar
       }
     }
   }
-  for (int m = 0; !found && m < debug.ModuleCount(); ++m) {
-    const DebugModule& module = debug.ModuleTable[size_t(m)];
-    if (const DebugSymbol* symbol = FindIn(module.symbols, name)) {
-      Take(*symbol, out);
-      out.scope = kModuleScope;
-      out.module = m;
-      out.types = &module.types;
-      found = true;
+  // Publics (and whatever else a module lists) keep priority over a file's static of the
+  // same name in another module.
+  for (Which which : {Which::kShared, Which::kFileLocal}) {
+    for (int m = 0; !found && m < debug.ModuleCount(); ++m) {
+      const DebugModule& module = debug.ModuleTable[size_t(m)];
+      if (const DebugSymbol* symbol = FindIn(module.symbols, name, which)) {
+        Take(*symbol, out);
+        out.scope = kModuleScope;
+        out.module = m;
+        out.types = &module.types;
+        found = true;
+      }
     }
   }
   if (!found) return false;

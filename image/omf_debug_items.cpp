@@ -8,7 +8,7 @@ namespace tarx {
 
 namespace {
 
-constexpr int kBeginModule = 0, kEndProcedure = 5;
+constexpr int kBeginModule = 0, kBeginProcedure = 2, kEndProcedure = 5;
 constexpr int kLocalSymbols = 0, kPublicSymbols = 1, kLineNumbers = 3;
 
 bool IsDebugItems(uint8_t type) {
@@ -108,21 +108,40 @@ void ParseSymbolItems(const OmfRecord& record, int32_t base, std::vector<DebugSy
 void LoadSymbols(const OmfFile& file, size_t start, DebugLevel level,
                  std::vector<DebugSymbol>& symbols, std::vector<TypeComponent>& types) {
   int32_t base = 31 + int32_t(types.size());
+  // File-scope statics: the compiler writes them as local items of the module's own level,
+  // outside every procedure and before the next module.
+  int procedure_depth = 0;
+  bool own_module = true;
+  auto file_static = [&](const OmfRecord& items) {
+    return level == DebugLevel::kModule && own_module && procedure_depth == 0 &&
+           items.type == kExtendedDebugItemsRecord && DefinitionType(items) == kLocalSymbols;
+  };
+  auto add_items = [&](const OmfRecord& items) {
+    const size_t first = symbols.size();
+    const bool local = file_static(items);
+    ParseSymbolItems(items, base, symbols);
+    if (local)
+      for (size_t i = first; i < symbols.size(); ++i) symbols[i].file_local = true;
+  };
   OmfRecord record, following;
   for (size_t position = start; file.RecordAt(position, record); position = record.next) {
     if (record.type == kScopeRecord) {
       const int block = BlockType(record);
       if (level == DebugLevel::kProcedure && (block == kEndProcedure || block == kBeginModule))
         return;
+      if (block == kBeginProcedure) ++procedure_depth;
+      if (block == kEndProcedure && procedure_depth > 0) --procedure_depth;
+      if (block == kBeginModule) own_module = false;
       continue;
     }
     if (record.type == kTypeDefinitionRecord) {
       // Counts only with its extended debug items right behind it.
       if (!file.RecordAt(record.next, following) ||
           following.type != kExtendedDebugItemsRecord ||
-          !Accepted(level, following.type, DefinitionType(following)))
+          !(Accepted(level, following.type, DefinitionType(following)) ||
+            file_static(following)))
         continue;
-      ParseSymbolItems(following, base, symbols);
+      add_items(following);
       std::vector<TypeComponent> components =
           ParseTypeComponents(record, int32_t(types.size()));
       base += int32_t(components.size());
@@ -130,8 +149,9 @@ void LoadSymbols(const OmfFile& file, size_t start, DebugLevel level,
       record = following;
       continue;
     }
-    if (IsDebugItems(record.type) && Accepted(level, record.type, DefinitionType(record)))
-      ParseSymbolItems(record, base, symbols);
+    if (IsDebugItems(record.type) &&
+        (Accepted(level, record.type, DefinitionType(record)) || file_static(record)))
+      add_items(record);
   }
 }
 

@@ -71,6 +71,12 @@ void LoadModule(const OmfFile& file, size_t p, DebugModule& module, const DebugI
   if (EqualNoCase(SplitFileName(module.name).extension, ".lst"))
     RenumberFromListing(module, omf_path, debug.search_places);
   LoadSymbols(file, b, DebugLevel::kModule, module.symbols, module.types);
+  for (size_t q = p; file.RecordAt(q, record); q = record.next) {
+    if (record.type == kScopeRecord && BlockType(record) == kBeginModule) break;
+    if (record.type == kExtendedDebugItemsRecord && record.content_size >= 2 &&
+        record.content[0] == kValueLayoutDefinition)
+      module.layout = record.content[1] == 1 ? ValueLayout::kLowFirst : ValueLayout::kHighFirst;
+  }
   const CodeRange range = ScanCodeRange(file, b, DebugLevel::kModule);
   module.low = range.low;
   module.high = range.high;
@@ -97,11 +103,23 @@ void LoadContent(const OmfFile& file, MachineState& machine, ProgramImage& image
   }
 }
 
+// The file up to the end of its module: bytes after the module end record are padding. Empty
+// when the records do not frame the file up to there.
+const std::vector<uint8_t>& WithoutPadding(const std::vector<uint8_t>& bytes,
+                                           std::vector<uint8_t>& trimmed) {
+  const size_t end = OmfFile(bytes).FramedEnd();
+  if (end == bytes.size()) return bytes;
+  trimmed.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(end));
+  return trimmed;
+}
+
 }  // namespace
 
-int CountOmfModules(const std::vector<uint8_t>& bytes) {
+int CountOmfModules(const std::vector<uint8_t>& whole) {
+  std::vector<uint8_t> trimmed;
+  const std::vector<uint8_t>& bytes = WithoutPadding(whole, trimmed);
+  if (bytes.empty() && !whole.empty()) return 0;
   const OmfFile file(bytes);
-  if (!file.FramesCleanly()) return 0;
   bool valid = false;
   size_t after_header = 0;
   OmfRecord record;
@@ -139,11 +157,13 @@ int LoadOmfFile(const std::string& path, MachineState& machine, ProgramImage& im
   return LoadOmfImage(bytes, path, machine, image, debug, reporter);
 }
 
-int LoadOmfImage(const std::vector<uint8_t>& bytes, const std::string& path, MachineState& machine,
+int LoadOmfImage(const std::vector<uint8_t>& whole, const std::string& path, MachineState& machine,
                  ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
   image.CodeSize = 0;
-  const int count = CountOmfModules(bytes);
+  const int count = CountOmfModules(whole);
   if (count == 0) return 0;
+  std::vector<uint8_t> trimmed;
+  const std::vector<uint8_t>& bytes = WithoutPadding(whole, trimmed);
 
   const OmfFile file(bytes);
   debug.omf_path = path;

@@ -25,6 +25,11 @@ enum OmfRecordType : uint8_t {
   kSourceNameRecord = 0x24,
 };
 
+// Definition type of an extended debug-items record that marks how the module's compiler stored
+// values: its one byte after the definition type is 1 for least significant byte first (SDCC,
+// written by our linker stand-in), 0 for most significant first (the default).
+inline constexpr uint8_t kValueLayoutDefinition = 0x4C;
+
 // Fills CodeMemory, CodeSize and debug.ModuleTable (the caller has run ReleaseDebugInfo).
 // Returns CodeSize (> 0), 0 when the file is no valid OMF-51 module or holds no content, -1 when
 // it cannot be opened (no message here). Shows "Can't load all debug messages." for a PL/M

@@ -15,14 +15,15 @@ bool OmfFile::RecordAt(size_t position, OmfRecord& record) const {
   return true;
 }
 
-bool OmfFile::FramesCleanly() const {
+size_t OmfFile::FramedEnd() const {
   size_t position = 0;
   OmfRecord record;
   while (position < bytes_.size()) {
-    if (!RecordAt(position, record)) return false;
+    if (!RecordAt(position, record)) return 0;
     position = record.next;
+    if (record.type == kModuleEndType) return position;
   }
-  return true;
+  return position;
 }
 
 bool OmfFile::ChecksumOk(const OmfRecord& record) const {

@@ -25,8 +25,11 @@ class OmfFile {
 
   // The record at `position`; false at the end of the file or when the record runs past it.
   bool RecordAt(size_t position, OmfRecord& record) const;
-  // True when the records tile the file exactly (no record runs past its end).
-  bool FramesCleanly() const;
+  // Where the module ends: just after its module end record (what follows is padding that tools
+  // leave, not records), or the file's size when the records tile the file and none is an end
+  // record; 0 when a record before that runs past the end of the file.
+  size_t FramedEnd() const;
+  static constexpr uint8_t kModuleEndType = 0x04;
   // The 8-bit sum of all bytes of the record is 0.
   bool ChecksumOk(const OmfRecord& record) const;
   size_t size() const { return bytes_.size(); }

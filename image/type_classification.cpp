@@ -44,7 +44,7 @@ int32_t TypeSize(const DebugInfo& debug, int32_t type, int32_t scope, int32_t mo
 
 bool ClassifyArray(const DebugInfo& debug, ValueDescriptor& value) {
   value.isArray = 0;
-  if (value.memoryClass < memclass::kXdata || value.memoryClass > memclass::kIdata) return false;
+  if (value.memoryClass > memclass::kIdata) return false;
   const TypeComponent* component = FindComponent(debug, value, value.type);
   if (!component || component->tag != kArrayTag) return false;
   PayloadReader reader(*component);
@@ -68,6 +68,8 @@ bool ClassifyPointer(const DebugInfo& debug, ValueDescriptor& value) {
   value.isPointer = 0;
   const TypeComponent* component = FindComponent(debug, value, value.type);
   if (!component || component->tag != kPointerTag) return false;
+  value.pointerSpace = memclass::kNone;  // three bytes: tag, high, low
+  value.pointerSize = 3;
   PayloadReader reader(*component);
   const int32_t target = reader.TypeIndex();
   if (!reader.ok()) return false;
@@ -81,25 +83,30 @@ bool ClassifySpacedPointer(const DebugInfo& debug, ValueDescriptor& value) {
   if (!component || component->tag != kSpacedPointerTag) return false;
   PayloadReader reader(*component);
   const uint8_t kind = reader.Byte();
-  reader.Byte();
+  const uint8_t size = reader.Byte();
   const uint8_t space = reader.Byte();
   const uint8_t flag = reader.Byte();
   reader.Skip(3);
   const int32_t target = reader.TypeIndex();
   if (!reader.ok() || flag != 1) return false;
-  uint8_t memory_class = value.memoryClass;
+  // The pointer variable stays where it is; a memory-specific pointer (kind 2) holds one or two
+  // bytes of an address in its fixed space, the others a generic three-byte pointer.
+  uint8_t pointer_space = memclass::kNone;
+  uint8_t pointer_size = 3;
   if (kind == 2) {
     switch (space) {
-      case 1: memory_class = memclass::kIdata; break;
-      case 2: memory_class = memclass::kXdata; break;
-      case 4: memory_class = memclass::kData; break;
-      case 5: memory_class = memclass::kCode; break;
+      case 1: pointer_space = memclass::kIdata; pointer_size = 1; break;
+      case 2: pointer_space = memclass::kXdata; pointer_size = 2; break;
+      case 4: pointer_space = memclass::kData; pointer_size = 1; break;
+      case 5: pointer_space = memclass::kCode; pointer_size = 2; break;
       default: return false;
     }
+    if (size == 1 || size == 2) pointer_size = size;
   } else if (kind != 1 && kind != 3) {
     return false;
   }
-  value.memoryClass = memory_class;
+  value.pointerSpace = pointer_space;
+  value.pointerSize = pointer_size;
   TakePointerTarget(debug, value, target);
   return true;
 }

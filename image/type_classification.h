@@ -13,18 +13,20 @@ namespace tarx {
 // size. -1 for every other basic code or component, and for an index outside the table.
 int32_t TypeSize(const DebugInfo& debug, int32_t type, int32_t scope, int32_t module_index);
 
-// Clears isArray; for an array component (below 10 dimensions) of a variable in XDATA, DATA or
-// IDATA, copies the bounds and the element type, and sets isArray when the element's size is
+// Clears isArray; for an array component (below 10 dimensions) of a variable in CODE, XDATA,
+// DATA or IDATA, copies the bounds and the element type, and sets isArray when the element's size is
 // known. True when isArray was set.
 bool ClassifyArray(const DebugInfo& debug, ValueDescriptor& value);
 
-// Clears isPointer; for a pointer component takes the target type and sets isPointer when the
-// target's size is known. True for every pointer component.
+// Clears isPointer; for a pointer component (a generic three-byte pointer) takes the target type
+// and sets isPointer when the target's size is known. True for every pointer component.
 bool ClassifyPointer(const DebugInfo& debug, ValueDescriptor& value);
 
 // Tried when ClassifyPointer answers false. Clears isPointer; a spaced pointer with flag byte 1
-// and kind 1 or 3 keeps the class, kind 2 with space 1, 2, 4 or 5 moves the value to IDATA,
-// XDATA, DATA or CODE; then as ClassifyPointer. True when the component is such a pointer.
+// and kind 1 or 3 is a generic pointer, kind 2 with space 1, 2, 4 or 5 a memory-specific
+// pointer into IDATA, XDATA, DATA or CODE (its size from payload byte 1 when that is 1 or 2,
+// else one byte for IDATA and DATA, two for XDATA and CODE); the variable's own class stays.
+// Then as ClassifyPointer. True when the component is such a pointer.
 bool ClassifySpacedPointer(const DebugInfo& debug, ValueDescriptor& value);
 
 // The checks a found symbol gets: array, then pointer, then (only when that fails) spaced pointer.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "image/value_layout.h"
+
 namespace tarx {
 
 // Memory classes of symbols and descriptors (the symbol information byte of the debug records).
@@ -28,6 +30,8 @@ constexpr bool IsFloatType(int32_t type) { return type == 8 || type == 9 || type
 
 inline constexpr int kMaxDimensions = 10;
 
+inline constexpr int kMaxRegisterBytes = 4;
+
 struct ValueDescriptor {
   int32_t valid = 0;        // 1 once the value fields hold the variable's value
   int32_t isPointer = 0;    // the type is a pointer whose target size is known
@@ -43,6 +47,15 @@ struct ValueDescriptor {
   int32_t dims[kMaxDimensions] = {};  // bounds, outermost first
   int32_t elementSize = 0;  // size of the element or pointer target
   int32_t moduleIndex = -1; // module whose components apply when scope is 0
+  ValueLayout layout = ValueLayout::kHighFirst;  // byte order of the variable's compiler
+  // A value held in registers: the internal-RAM index of each of its bytes in memory order (byte
+  // i is what would lie at address + i); 0 bytes means the value lies at address.
+  uint8_t registerCount = 0;
+  int16_t registers[kMaxRegisterBytes] = {};
+  // A pointer's own form: kNone for a generic pointer (three bytes whose tag names the space),
+  // otherwise the space a memory-specific pointer of pointerSize (1 or 2) bytes points into.
+  uint8_t pointerSpace = memclass::kNone;
+  uint8_t pointerSize = 3;
 };
 
 }  // namespace tarx

@@ -23,15 +23,28 @@ bool ReadBytes(MachineState& machine, uint8_t memory_class, int64_t address, int
     if (memory_class == memclass::kXdata) {
       if (at < 0 || at > 0xFFFF) return false;
       bytes[i] = machine.ReadXdata(int(at));
+    } else if (memory_class == memclass::kCode) {
+      if (at < 0 || at > 0xFFFF) return false;
+      bytes[i] = machine.CodeMemory[size_t(at)];
     } else if (memory_class == memclass::kData || memory_class == memclass::kIdata) {
       const int index = InternalIndex(memory_class, at);
       if (index < 0) return false;
-      bytes[i] = machine.InternalMemory[index];
+      bytes[i] = machine.InternalMemory[size_t(index)];
     } else {
       return false;
     }
   }
   return true;
+}
+
+// The unsigned value of `count` bytes in memory order, by the layout's byte order.
+uint32_t Assemble(const uint8_t* bytes, int count, ValueLayout layout) {
+  uint32_t v = 0;
+  for (int i = 0; i < count; ++i) {
+    const int at = layout == ValueLayout::kHighFirst ? i : count - 1 - i;
+    v = v << 8 | bytes[at];
+  }
+  return v;
 }
 
 bool ReadBitValue(MachineState& machine, const ValueDescriptor& value, int32_t& bit) {
@@ -51,6 +64,19 @@ int HexDigit(char c) {
 
 }  // namespace
 
+bool ReadVariableBytes(MachineState& machine, const ValueDescriptor& value, int count,
+                       uint8_t* bytes) {
+  if (value.registerCount == 0) return ReadBytes(machine, value.memoryClass, value.address, count,
+                                                 bytes);
+  if (count > value.registerCount) return false;
+  for (int i = 0; i < count; ++i) {
+    const int index = value.registers[i];
+    if (index < 0 || index >= int(machine.InternalMemory.size())) return false;
+    bytes[i] = machine.InternalMemory[size_t(index)];
+  }
+  return true;
+}
+
 bool FetchValue(MachineState& machine, ValueDescriptor& value) {
   if (value.memoryClass == memclass::kNumber) {
     value.intValue = value.address;
@@ -61,15 +87,19 @@ bool FetchValue(MachineState& machine, ValueDescriptor& value) {
   if (value.address < 0) return false;
 
   uint8_t bytes[4] = {};
+  auto read = [&](int count) {
+    if (!ReadVariableBytes(machine, value, count, bytes)) return false;
+    value.intValue = int32_t(Assemble(bytes, count, value.layout));
+    return true;
+  };
   switch (value.type) {
     case basictype::kUntyped:
     case basictype::kSignedChar:
     case basictype::kUnsignedChar:
       if (value.memoryClass == memclass::kBit) {
         if (!ReadBitValue(machine, value, value.intValue)) return false;
-      } else {
-        if (!ReadBytes(machine, value.memoryClass, value.address, 1, bytes)) return false;
-        value.intValue = bytes[0];
+      } else if (!read(1)) {
+        return false;
       }
       break;
     case basictype::kBit:
@@ -77,21 +107,18 @@ bool FetchValue(MachineState& machine, ValueDescriptor& value) {
       break;
     case basictype::kSignedInt:
     case basictype::kUnsignedInt:
-      if (!ReadBytes(machine, value.memoryClass, value.address, 2, bytes)) return false;
-      value.intValue = bytes[0] << 8 | bytes[1];
+      if (!read(2)) return false;
       break;
     case basictype::kSignedLong:
     case basictype::kUnsignedLong:
-      if (!ReadBytes(machine, value.memoryClass, value.address, 4, bytes)) return false;
-      value.intValue = int32_t(uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
-                               uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]));
+      if (!read(4)) return false;
       break;
     case basictype::kFloat:
     case basictype::kDouble:
     case basictype::kFloat2:
-      if (!ReadBytes(machine, value.memoryClass, value.address, 4, bytes)) return false;
-      value.floatValue = std::bit_cast<float>(uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 |
-                                              uint32_t(bytes[1]) << 8 | uint32_t(bytes[0]));
+      if (!read(4)) return false;
+      value.floatValue = std::bit_cast<float>(uint32_t(value.intValue));
+      value.intValue = 0;
       break;
     default:
       return false;
@@ -100,17 +127,39 @@ bool FetchValue(MachineState& machine, ValueDescriptor& value) {
   return true;
 }
 
-int32_t PointerTarget(MachineState& machine, const ValueDescriptor& pointer) {
-  const int64_t high_at = int64_t(pointer.address) + 1, low_at = int64_t(pointer.address) + 2;
-  if (pointer.address < 0) return -1;
-  if (pointer.memoryClass == memclass::kXdata) {
-    if (low_at > 0xFFFF) return -1;
-    return machine.ReadXdata(int(high_at)) << 8 | machine.ReadXdata(int(low_at));
+PointerPlace PointerDestination(MachineState& machine, const ValueDescriptor& pointer) {
+  if (pointer.address < 0 && pointer.registerCount == 0) return {};
+  uint8_t bytes[3] = {};
+  const uint8_t page = machine.InternalMemory[sfr::P2];
+  if (pointer.pointerSpace != memclass::kNone) {
+    const int size = pointer.pointerSize == 1 ? 1 : 2;
+    if (!ReadVariableBytes(machine, pointer, size, bytes)) return {};
+    const int32_t held = int32_t(Assemble(bytes, size, pointer.layout));
+    if (size == 1 && pointer.pointerSpace == memclass::kXdata) return {page << 8 | held, memclass::kXdata};
+    return {held, pointer.pointerSpace};
   }
-  const int high = InternalIndex(pointer.memoryClass, high_at);
-  const int low = InternalIndex(pointer.memoryClass, low_at);
-  if (high < 0 || low < 0) return -1;
-  return machine.InternalMemory[high] << 8 | machine.InternalMemory[low];
+  if (!ReadVariableBytes(machine, pointer, 3, bytes)) return {};
+  const bool high_first = pointer.layout == ValueLayout::kHighFirst;
+  const uint8_t tag = high_first ? bytes[0] : bytes[2];
+  const int32_t held = high_first ? bytes[1] << 8 | bytes[2] : bytes[1] << 8 | bytes[0];
+  const int32_t paged = page << 8 | (held & 0xFF);
+  if (high_first) {
+    switch (tag) {
+      case 0x00: return {held, memclass::kIdata};
+      case 0x01: return {held, memclass::kXdata};
+      case 0xFE: return {paged, memclass::kXdata};
+      case 0xFF: return {held, memclass::kCode};
+      default: return {};
+    }
+  }
+  if (tag & 0x80) return {held, memclass::kCode};
+  if (tag & 0x40) return (tag & 0x20) ? PointerPlace{paged, memclass::kXdata}
+                                      : PointerPlace{held, memclass::kIdata};
+  return {held, memclass::kXdata};
+}
+
+int32_t PointerTarget(MachineState& machine, const ValueDescriptor& pointer) {
+  return PointerDestination(machine, pointer).address;
 }
 
 bool ParseAbsoluteAddress(MachineState& machine, std::string_view text, ValueDescriptor& out) {

@@ -26,11 +26,25 @@ std::string FloatText(float value) {
   return std::string(buffer, end);
 }
 
-// Two blanks and the character in quotes; a character 0 ends the text there.
+// Two blanks and the character in quotes, as C writes it: control bytes and 7FH as escapes, so
+// that no raw control byte reaches a window or a terminal.
 void AppendCharacter(std::string& text, uint8_t byte) {
   text += "  '";
-  if (byte == 0) return;
-  text += char(byte);
+  switch (byte) {
+    case 0: text += "\\0"; break;
+    case '\a': text += "\\a"; break;
+    case '\b': text += "\\b"; break;
+    case '\t': text += "\\t"; break;
+    case '\n': text += "\\n"; break;
+    case '\v': text += "\\v"; break;
+    case '\f': text += "\\f"; break;
+    case '\r': text += "\\r"; break;
+    case '\'': text += "\\'"; break;
+    case '\\': text += "\\\\"; break;
+    default:
+      if (byte < 0x20 || byte == 0x7F) text += Printf("\\x%02llx", byte);
+      else text += char(byte);
+  }
   text += '\'';
 }
 
@@ -41,9 +55,11 @@ std::string FormatValue(const ValueDescriptor& value, int32_t hex_display) {
   const int32_t v = value.intValue;
   if (IsFloatType(value.type)) {
     if (!hex) return FloatText(value.floatValue);
+    // The four bytes in target memory order.
     const uint32_t bits = std::bit_cast<uint32_t>(value.floatValue);
+    const bool high_first = value.layout == ValueLayout::kHighFirst;
     std::string text = "0x";
-    for (int i = 0; i < 4; ++i) text += Printf("%02llX", (bits >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) text += Printf("%02llX", (bits >> (high_first ? 24 - 8 * i : 8 * i)) & 0xFF);
     return text;
   }
   switch (value.type) {

@@ -21,13 +21,13 @@ WatchChild Child(const ValueContext& context, std::string text, ValueDescriptor 
   value.isArray = 0;
   value.isPointer = 0;
   value.dimCount = 0;
+  value.registerCount = 0;
   value.type = type;
   value.address = address > INT32_MAX ? -1 : int32_t(address);
   if (IsScalarType(type)) {
     child.readable = FetchValue(context.machine, value);
   } else {
-    ClassifyArray(context.debug, value);
-    ClassifyPointer(context.debug, value);
+    ClassifySymbolType(context.debug, value);
   }
   child.value = value;
   return child;

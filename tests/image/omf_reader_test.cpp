@@ -57,14 +57,25 @@ TEST(CountOmfModules, ValidationTable) {
        OmfBuilder().Header().Record(0x10, {0, 1, 'A'}, 1).End().bytes, 0},
       {"vendor records before the header are skipped",
        OmfBuilder().Record(0x70, {1, 2, 3}).Header().BeginModule("A").End().bytes, 1},
-      {"record runs past the end of the file", [] {
+      // Tools leave padding after the end record: it is no record, and no damage.
+      {"a record running past the end after the end record", [] {
          Bytes b = OneModule().End().bytes;
          b.insert(b.end(), {0x06, 0x40, 0x00, 0x00});
          return b;
-       }(), 0},
-      {"a lone trailing byte", [] {
+       }(), 1},
+      {"a lone byte after the end record", [] {
          Bytes b = OneModule().End().bytes;
          b.push_back(0x06);
+         return b;
+       }(), 1},
+      {"zeros after the end record", [] {
+         Bytes b = OneModule().End().bytes;
+         b.insert(b.end(), 64, 0x00);
+         return b;
+       }(), 1},
+      {"record runs past the end of the file before the end record", [] {
+         Bytes b = OneModule().bytes;
+         b.insert(b.end(), {0x06, 0x40, 0x00, 0x00});
          return b;
        }(), 0},
       {"empty", {}, 0},

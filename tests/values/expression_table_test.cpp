@@ -66,24 +66,24 @@ TEST_F(ExpressionTable, EvaluatesAndFormats) {
       {"uc", "65  'A'"}, {"neg", "-2"}, {"big_l", "4294967294"}, {"flag", "1"},
       {"num", "52  '4'"}, {"up", "153"}, {"main", kFail},
       // Absolute addresses.
-      {"D:0030", "18  '\x12'"}, {"D:0080", kFail}, {"I:0080", "49  '1'"}, {"d:0030", kFail},
+      {"D:0030", "18  '\\x12'"}, {"D:0080", kFail}, {"I:0080", "49  '1'"}, {"d:0030", kFail},
       {"X:0113", "90  'Z'"}, {"X:113", kFail},
       // Arrays of two and three dimensions.
       {"a", "array@0100[2,5]x2"}, {"a[1]", "array@010A[5]x2"}, {"a[1][4]", "90"},
       {"a[2]", kFail}, {"a[1][5]", kFail}, {"a[0-1]", kFail}, {"a[1][1+2]", "80"},
       {"a[1.0]", kFail}, {"a[]", kFail}, {"a[1][4]*2", "180"},
-      {"b[1]", "array@030C[3,4]x1"}, {"b[1][2]", "array@0314[4]x1"}, {"b[1][2][3]", "23  '\x17'"},
+      {"b[1]", "array@030C[3,4]x1"}, {"b[1][2]", "array@0314[4]x1"}, {"b[1][2][3]", "23  '\\x17'"},
       {"b[1][2][3][0]", kFail},
       // Structures, members, pointers.
       {"s", "composite@0200"}, {"s.x", "258"}, {"s.c", "122  'z'"}, {"s.arr", "array@0203[3]x1"},
-      {"s.arr[2]", "9  '\t'"}, {"s.next", "pointer@0206"}, {"s.next->c", "122  'z'"},
-      {"ps->x", "258"}, {"ps->arr[1]", "8  '\b'"}, {"ps->next->next->x", "258"},
+      {"s.arr[2]", "9  '\\t'"}, {"s.next", "pointer@0206"}, {"s.next->c", "122  'z'"},
+      {"ps->x", "258"}, {"ps->arr[1]", "8  '\\b'"}, {"ps->next->next->x", "258"},
       {"s.y", kFail}, {"s->x", kFail}, {"ps.x", kFail}, {"s.", kFail}, {".x", kFail},
       {"big.m0", kFail}, {"tp.c", "255"}, {"pts[1].c", "113  'q'"}, {"pts[1]", "composite@0609"},
       {"pts[4]", kFail}, {"bad[0]", kFail}, {"outside", "composite@0700"}, {"outside[0]", kFail},
       {"outside.x", kFail}, {"wild", "composite@0060"}, {"wild[0]", kFail},
       {"ip[1]", "10"}, {"ip[1]+1", "11"}, {"gp", "pointer@0050"}, {"gp[0]", "4660"},
-      {"xp", "pointer@0054"}, {"xp[3]", "10  '\n'"},
+      {"xp", "pointer@0054"}, {"xp[3]", "10  '\\n'"},
       // Locals on the XDATA, PDATA and IDATA reentrant stacks.
       {"rx", "17185"}, {"rp", "102  'f'"}, {"ri", "90  'Z'"},
   };
@@ -93,7 +93,7 @@ TEST_F(ExpressionTable, EvaluatesAndFormats) {
 
 TEST_F(ExpressionTable, HexadecimalDisplay) {
   static const Case kCases[] = {
-      {"neg", "0xFFFE"}, {"uc", "0x41  'A'"}, {"f", "0x0000803F"}, {"word", "0x1234"},
+      {"neg", "0xFFFE"}, {"uc", "0x41  'A'"}, {"f", "0x3F800000"}, {"word", "0x1234"},
       {"big_l", "0xFFFFFFFE"}, {"0-1L", "0xFFFFFFFF"}, {"s.c", "0x7A  'z'"}, {"up", "0x99"},
       {"flag", "1"}, {"40000", "0x9C40"},
   };
@@ -129,7 +129,7 @@ TEST_F(ExpressionTable, ScopeAndStartRules) {
   f.run.TargetStarted = 0;
   EXPECT_EQ(Evaluate("word"), kFail);
   EXPECT_EQ(Evaluate("2+3"), "5");
-  EXPECT_EQ(Evaluate("D:0030"), "18  '\x12'");
+  EXPECT_EQ(Evaluate("D:0030"), "18  '\\x12'");
 }
 
 TEST_F(ExpressionTable, SplitsAtTheRightmostOperatorOfTheLowestLevel) {

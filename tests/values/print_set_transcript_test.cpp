@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "image/debug_info.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
 #include "tools/cli/load_program.h"
@@ -43,9 +44,9 @@ TEST_F(Transcript, PrintAndSetAtMain) {
   Run("until 0x000E");  // main
   EXPECT_EQ(s.machine->TargetPC, 0x000E);
   EXPECT_EQ(Run("print Sec; print Min; print Hour"),
-            "Sec = 58  ':'\nMin = 59  ';'\nHour = 23  '\x17'\n");
+            "Sec = 58  ':'\nMin = 59  ';'\nHour = 23  '\\x17'\n");
   Run("set Sec = 5");
-  EXPECT_EQ(Run("print Sec"), "Sec = 5  '\x05'\n");
+  EXPECT_EQ(Run("print Sec"), "Sec = 5  '\\x05'\n");
   EXPECT_EQ(Run("x DATA:0C 1"), "DATA:000C  05\n");
   EXPECT_EQ(s.machine->InternalMemory[0x0C], 0x05);
 
@@ -77,6 +78,41 @@ TEST_F(Transcript, RefusedValuesAndForms) {
   Run("members Sec", false);
   EXPECT_EQ(err.str(), "Sec: no members\n");
   Run("hex maybe", false);
+}
+
+// The compiler's file-scope static, and the generic pointer parameter of LCD_ShowString that
+// points to a string in CODE; the loop counter at 0 and the hour below 20H print as escapes.
+TEST_F(Transcript, StaticsCodeStringsAndCharacters) {
+  Run("until 0x000E");
+  EXPECT_EQ(Run("print T0Count1000"), "T0Count1000 = 0\n");
+  Run("set T0Count1000 = 999");
+  EXPECT_EQ(Run("x DATA:0F 2"), "DATA:000F  03 E7\n");
+  EXPECT_EQ(Run("print T0Count1000+1"), "T0Count1000+1 = 1000\n");
+  EXPECT_EQ(Run("print Hour"), "Hour = 23  '\\x17'\n");
+
+  Run("until LCD1602.c:114");  // the loop of the first LCD_ShowString(1,1,"Stopwatch:")
+  EXPECT_EQ(Run("where").find("LCD1602.c:114") != std::string::npos, true) << out.str();
+  EXPECT_EQ(Run("print String[0]; print String[9]; print String[10]; print i"),
+            "String[0] = 83  'S'\nString[9] = 58  ':'\nString[10] = 0  '\\0'\n"
+            "i = 1  '\\x01'\n");  // R5 still holds Column: the loop has not set i yet
+  Run("hex on");
+  EXPECT_EQ(Run("x DATA:11 3").substr(11, 2), "FF");  // the CODE tag
+  Run("set String[0] = 1", false);
+  EXPECT_EQ(err.str(), "String[0]: in CODE memory, which cannot be written\n");
+}
+
+// A stop in a code fragment the compiler shares between functions (L?0048 in LCD1602) shows no
+// line of a neighbouring function.
+TEST_F(Transcript, SharedCodeFragmentHasNoLine) {
+  int fragment = -1;
+  for (const DebugModule& module : s.debug.ModuleTable)
+    for (const DebugProcedure& procedure : module.procedures)
+      if (procedure.name == "L?0048" && procedure.low >= 0) fragment = procedure.low;
+  ASSERT_GE(fragment, 0);
+  const SourcePosition position = FindSourcePosition(s.debug, fragment);
+  EXPECT_GE(position.module, 0);
+  EXPECT_EQ(position.line, -1);
+  EXPECT_FALSE(position.exact);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(Stopwatch, InitialisedVariablesAtMainAndAWrite) {
   EXPECT_EQ(debug.ModuleTable[size_t(debug.CurrentModule)].name.substr(0, 4), "MAIN");
   EXPECT_EQ(Print("Sec"), "58  ':'");
   EXPECT_EQ(Print("Min"), "59  ';'");
-  EXPECT_EQ(Print("Hour"), "23  '\x17'");
+  EXPECT_EQ(Print("Hour"), "23  '\\x17'");
   EXPECT_EQ(Print("Hour*60+Min"), "1439");
   EXPECT_EQ(Print("PauseFlag"), "1");
 
@@ -75,7 +75,7 @@ TEST_F(Stopwatch, InitialisedVariablesAtMainAndAWrite) {
   literal.address = sec.address;
   literal.memoryClass = sec.memoryClass;
   ASSERT_TRUE(WriteTypedValue(machine, sec.type, literal));
-  EXPECT_EQ(Print("Sec"), "5  '\x05'");
+  EXPECT_EQ(Print("Sec"), "5  '\\x05'");
   EXPECT_EQ(machine.InternalMemory[0x0C], 0x05);
 }
 

@@ -53,8 +53,10 @@ TEST_F(TypeComponents, ArraysOfSeveralDimensions) {
   EXPECT_EQ(v.targetType, 35);
   EXPECT_EQ(v.elementSize, 9);
 
-  // Only XDATA, DATA and IDATA variables are arrays.
-  for (uint8_t cls : {memclass::kCode, memclass::kBit, memclass::kNumber}) {
+  // CODE, XDATA, DATA and IDATA variables are arrays (tables in CODE too); bits and numbers not.
+  v = Typed(32, memclass::kCode);
+  EXPECT_TRUE(ClassifyArray(f.debug, v));
+  for (uint8_t cls : {memclass::kBit, memclass::kNumber}) {
     v = Typed(32, cls);
     EXPECT_FALSE(ClassifyArray(f.debug, v));
     EXPECT_EQ(v.isArray, 0);
@@ -101,19 +103,27 @@ TEST_F(TypeComponents, PointersAndSpacedPointers) {
   EXPECT_EQ(v.targetType, 4);
   EXPECT_EQ(v.elementSize, 2);
 
-  // Kind 2 names the space: 1 IDATA, 2 XDATA, 4 DATA, 5 CODE; other spaces are refused.
+  // Kind 2 is a memory-specific pointer into the space it names: 1 IDATA, 2 XDATA, 4 DATA,
+  // 5 CODE (one byte for IDATA and DATA, two for XDATA and CODE unless byte 1 says 1 or 2);
+  // other spaces are refused. The pointer variable stays in its own class.
   const struct {
-    uint8_t space;
-    int memory_class;
-  } kSpaces[] = {{1, memclass::kIdata}, {2, memclass::kXdata}, {4, memclass::kData},
-                 {5, memclass::kCode},  {3, -1},               {0, -1}};
+    uint8_t space, size_byte;
+    int memory_class, size;
+  } kSpaces[] = {{1, 0, memclass::kIdata, 1}, {2, 0, memclass::kXdata, 2},
+                 {4, 0, memclass::kData, 1},  {5, 0, memclass::kCode, 2},
+                 {2, 1, memclass::kXdata, 1}, {3, 0, -1, 0},
+                 {0, 0, -1, 0}};
   for (const auto& s : kSpaces) {
     auto& types = f.debug.ModuleTable[0].types;
-    types.push_back(testing::Component(0x28, {2, 0, s.space, 1, 0, 0, 0, 5}));
-    v = Typed(int32_t(31 + types.size()), memclass::kData);
+    types.push_back(testing::Component(0x28, {2, s.size_byte, s.space, 1, 0, 0, 0, 5}));
+    v = Typed(int32_t(31 + types.size()), memclass::kXdata);
     const bool classified = ClassifySpacedPointer(f.debug, v);
     EXPECT_EQ(classified, s.memory_class >= 0) << int(s.space);
-    EXPECT_EQ(v.memoryClass, s.memory_class >= 0 ? s.memory_class : memclass::kData);
+    EXPECT_EQ(v.memoryClass, memclass::kXdata);
+    if (classified) {
+      EXPECT_EQ(v.pointerSpace, s.memory_class) << int(s.space);
+      EXPECT_EQ(v.pointerSize, s.size) << int(s.space);
+    }
     EXPECT_EQ(v.isPointer, classified ? 1 : 0);
   }
   // Flag byte not 1, kind 0, and a payload cut short are no pointers.
@@ -193,9 +203,12 @@ TEST_F(TypeComponents, FoundSymbolsAreClassified) {
   EXPECT_EQ(v.isArray, 1);
   EXPECT_EQ(v.scope, 0);
   EXPECT_EQ(v.moduleIndex, 0);
+  // A memory-specific pointer stays where it is and points into its own space.
   ASSERT_TRUE(FindSymbolValue(f.context, "xp", v, false));
   EXPECT_EQ(v.isPointer, 1);
-  EXPECT_EQ(v.memoryClass, memclass::kXdata);
+  EXPECT_EQ(v.memoryClass, memclass::kData);
+  EXPECT_EQ(v.pointerSpace, memclass::kXdata);
+  EXPECT_EQ(v.pointerSize, 2);
   ASSERT_TRUE(FindSymbolValue(f.context, "rx", v, false));
   EXPECT_EQ(v.scope, 1);
   EXPECT_EQ(v.memoryClass, memclass::kXdata);

@@ -72,10 +72,22 @@ TEST(Fetch, TargetByteOrderAndAreas) {
   m.InternalMemory[0x30] = 0x12, m.InternalMemory[0x31] = 0x34;
   ASSERT_TRUE(fetch(4, memclass::kData, 0x30, v));
   EXPECT_EQ(v.intValue, 0x1234);
-  const uint8_t one[4] = {0x00, 0x00, 0x80, 0x3F};
+  // Floats most significant byte first, as the compiler stores them; SDCC's the other way.
+  const uint8_t one[4] = {0x3F, 0x80, 0x00, 0x00};
   std::memcpy(&m.XdataMemory[0x2000], one, 4);
   ASSERT_TRUE(fetch(8, memclass::kXdata, 0x2000, v));
   EXPECT_EQ(v.floatValue, 1.0f);
+  const uint8_t eighth[4] = {0x00, 0x00, 0x00, 0xBE};
+  std::memcpy(&m.XdataMemory[0x2004], eighth, 4);
+  v = ValueDescriptor{};
+  v.type = 12, v.memoryClass = memclass::kXdata, v.address = 0x2004;
+  v.layout = ValueLayout::kLowFirst;
+  ASSERT_TRUE(FetchValue(m, v));
+  EXPECT_EQ(v.floatValue, -0.125f);
+  // CODE reads code memory.
+  m.CodeMemory[0x1234] = 0x5A;
+  ASSERT_TRUE(fetch(3, memclass::kCode, 0x1234, v));
+  EXPECT_EQ(v.intValue, 0x5A);
   const uint8_t big[4] = {0x89, 0xAB, 0xCD, 0xEF};
   std::memcpy(&m.XdataMemory[0xFFFC], big, 4);
   ASSERT_TRUE(fetch(7, memclass::kXdata, 0xFFFC, v));
@@ -101,10 +113,10 @@ TEST(Fetch, TargetByteOrderAndAreas) {
   EXPECT_FALSE(fetch(1, memclass::kBit, 248, v));
   EXPECT_FALSE(fetch(1, memclass::kData, 0x0A, v));
 
-  // Typeless numbers carry their value in the address; CODE, odd types and -1 fail.
+  // Typeless numbers carry their value in the address; odd types and -1 fail.
   ASSERT_TRUE(fetch(4, memclass::kNumber, 0x4321, v));
   EXPECT_EQ(v.intValue, 0x4321);
-  EXPECT_FALSE(fetch(3, memclass::kCode, 0x10, v));
+  EXPECT_FALSE(fetch(3, memclass::kCode, 0x10000, v));
   EXPECT_FALSE(fetch(10, memclass::kData, 0x10, v));
   EXPECT_FALSE(fetch(35, memclass::kData, 0x10, v));
   EXPECT_FALSE(fetch(3, memclass::kData, -1, v));
@@ -179,16 +191,20 @@ TEST(Format, Texts) {
       {value(5, 0xFFFE), "65534", "0xFFFE"},
       {value(3, 0x41), "65  'A'", "0x41  'A'"},
       {value(3, 0xC1), "193", "0xC1"},
-      {value(3, 0), "0  '", "0x00  '"},
+      {value(3, 0), "0  '\\0'", "0x00  '\\0'"},
+      {value(3, 0x1B), "27  '\\x1b'", "0x1B  '\\x1b'"},
+      {value(2, 0x09), "9  '\\t'", "0x09  '\\t'"},
+      {value(3, 0x7F), "127  '\\x7f'", "0x7F  '\\x7f'"},
+      {value(3, '\\'), "92  '\\\\'", "0x5C  '\\\\'"},
       {value(2, 0xFF), "-1", "0xFF"},
       {value(2, 0x30), "48  '0'", "0x30  '0'"},
       {value(0, 0x31), "49  '1'", "0x31  '1'"},
       {value(1, 3), "1", "1"},
       {value(6, -5), "-5", "0xFFFFFFFB"},
       {value(7, -5), "4294967291", "0xFFFFFFFB"},
-      {value(8, 0, 1.0f), "1.000000e+00(1.000000)", "0x0000803F"},
-      {value(9, 0, -2.5f), "-2.500000e+00(-2.500000)", "0x000020C0"},
-      {value(12, 0, 1e-7f), "1.000000e-07(0.000000)", "0x95BFD633"},
+      {value(8, 0, 1.0f), "1.000000e+00(1.000000)", "0x3F800000"},
+      {value(9, 0, -2.5f), "-2.500000e+00(-2.500000)", "0xC0200000"},
+      {value(12, 0, 1e-7f), "1.000000e-07(0.000000)", "0x33D6BF95"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(FormatValue(c.v, 0), c.decimal) << c.decimal;
@@ -267,12 +283,23 @@ TEST(TypedWrite, ByteOrderClassesAndWriteThrough) {
   EXPECT_EQ(m.XdataMemory[0x100], 0xFF);
   EXPECT_EQ(m.XdataMemory[0x103], 0xFE);
   EXPECT_TRUE(WriteTypedValue(m, 8, At(memclass::kXdata, 0x200, "12")));
-  EXPECT_EQ(m.XdataMemory[0x200], 0x00);
-  EXPECT_EQ(m.XdataMemory[0x202], 0x40);
-  EXPECT_EQ(m.XdataMemory[0x203], 0x41);  // 12.0 = 0x41400000, low byte first
+  EXPECT_EQ(m.XdataMemory[0x200], 0x41);  // 12.0 = 0x41400000, high byte first
+  EXPECT_EQ(m.XdataMemory[0x201], 0x40);
+  EXPECT_EQ(m.XdataMemory[0x203], 0x00);
   EXPECT_TRUE(WriteTypedValue(m, 12, At(memclass::kIdata, 0x90, "1.0")));
-  EXPECT_EQ(m.InternalMemory[0x113], 0x3F);  // upper RAM
-  EXPECT_EQ(m.InternalMemory[0x93], 0x00);   // not the SFR
+  EXPECT_EQ(m.InternalMemory[0x110], 0x3F);  // upper RAM
+  EXPECT_EQ(m.InternalMemory[0x90], 0x00);   // not the SFR
+  // SDCC's layout: least significant byte first, for integers and floats alike.
+  ValueDescriptor low_first = At(memclass::kXdata, 0x300, "12");
+  low_first.layout = ValueLayout::kLowFirst;
+  EXPECT_TRUE(WriteTypedValue(m, 8, low_first));
+  EXPECT_EQ(m.XdataMemory[0x302], 0x40);
+  EXPECT_EQ(m.XdataMemory[0x303], 0x41);
+  low_first = At(memclass::kXdata, 0x310, "0x1234");
+  low_first.layout = ValueLayout::kLowFirst;
+  EXPECT_TRUE(WriteTypedValue(m, 5, low_first));
+  EXPECT_EQ(m.XdataMemory[0x310], 0x34);
+  EXPECT_EQ(m.XdataMemory[0x311], 0x12);
 
   // Refused: a float into an integer, CODE, numbers, non-scalar types, out of range.
   const auto before_internal = m.InternalMemory;
@@ -302,7 +329,7 @@ TEST(TypedWrite, ByteOrderClassesAndWriteThrough) {
   EXPECT_EQ(pod.internal[2], (std::pair<int, uint8_t>{0xD0, 0x80}));
 
   // Every byte written went through to the pod.
-  EXPECT_EQ(pod.xdata.size(), 8u);
+  EXPECT_EQ(pod.xdata.size(), 14u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(WatchValues, Children) {
   EXPECT_EQ(Lines("s", 1), "x=0x0102;c=0x7A  'z';arr={......};next=0x0200;");
   EXPECT_EQ(Lines("a"), "a[0]={......};a[1]={......};");
   EXPECT_EQ(Lines("a[1]"), "a[1][0]=50;a[1][1]=60;a[1][2]=70;a[1][3]=80;a[1][4]=90;");
-  EXPECT_EQ(Lines("s.arr"), "s.arr[0]=7  '\a';s.arr[1]=8  '\b';s.arr[2]=9  '\t';");
+  EXPECT_EQ(Lines("s.arr"), "s.arr[0]=7  '\\a';s.arr[1]=8  '\\b';s.arr[2]=9  '\\t';");
   EXPECT_EQ(Lines("pts[1]").substr(0, 6), "x=-1;c");
   EXPECT_EQ(Lines("ps"), "");    // pointers unfold nothing
   EXPECT_EQ(Lines("word"), "");

@@ -79,9 +79,10 @@ bool Hex(CliSession& s, const std::vector<std::string>& args) {
   return true;
 }
 
-// The checks of the variable window's "Modify": a scalar variable with an address (not a
-// typeless number), and a new value that is an integer literal, or any literal for a float
-// variable.
+// The checks of the variable window's "Modify": a scalar variable (the floats included) or a
+// pointer with an address (not a typeless number), not in CODE, and a new value that is an
+// integer literal, or any literal for a float variable. A pointer takes the address it is to
+// hold; a long literal (with L) gives a generic pointer's tag in bits 16..23 as well.
 bool Set(CliSession& s, const std::vector<std::string>& args) {
   const std::string line = Joined(args);
   const size_t equals = line.find('=');
@@ -97,20 +98,28 @@ bool Set(CliSession& s, const std::vector<std::string>& args) {
     *s.out << text << ": " << kInvalidText << "\n";
     return false;
   }
-  if (!variable.valid || variable.type > basictype::kDouble || variable.address == -1 ||
+  const bool pointer = !variable.valid && variable.isPointer;
+  if ((!pointer && (!variable.valid || !IsScalarType(variable.type))) ||
+      (variable.address == -1 && variable.registerCount == 0) ||
       variable.memoryClass == memclass::kNumber) {
     *s.err << text << ": not a variable that can be modified\n";
     return false;
   }
+  if (variable.memoryClass == memclass::kCode) {
+    *s.err << text << ": in CODE memory, which cannot be written\n";
+    return false;
+  }
   ValueDescriptor literal;
   if (!ParseLiteral(new_value, literal) ||
-      (IsFloatType(literal.type) && !IsFloatType(variable.type))) {
+      (IsFloatType(literal.type) && (pointer || !IsFloatType(variable.type)))) {
     *s.err << kNotValidTypeValue << "\n";
     return false;
   }
-  literal.address = variable.address;
-  literal.memoryClass = variable.memoryClass;
-  if (!WriteTypedValue(*s.machine, variable.type, literal)) {
+  const bool written =
+      pointer ? WritePointer(*s.machine, variable, uint32_t(literal.intValue),
+                             literal.type == basictype::kSignedLong)
+              : WriteVariable(*s.machine, variable, literal);
+  if (!written) {
     *s.err << kNotValidTypeValue << "\n";
     return false;
   }
