@@ -296,15 +296,17 @@ void DapServer::SetVariable(const Json& request) {
   const ValueContext context{m, s.debug, s.run};
   ValueDescriptor variable;
   if (!EvaluateExpression(context, expression, variable)) return Fail(request, expression + ": Invalid");
-  if (!variable.valid || !IsScalarType(variable.type) || variable.address == -1 ||
+  if (!variable.valid || !IsScalarType(variable.type) ||
+      (variable.address == -1 && variable.registerCount == 0) ||
       variable.memoryClass == memclass::kNumber)
     return Fail(request, expression + ": not a variable that can be modified");
+  if (variable.memoryClass == memclass::kCode)
+    return Fail(request, expression + ": in CODE memory, which cannot be written");
   ValueDescriptor literal;
   if (!ParseLiteral(text, literal) || (IsFloatType(literal.type) && !IsFloatType(variable.type)))
     return Fail(request, "Not a valid type value.");
-  literal.address = variable.address;
-  literal.memoryClass = variable.memoryClass;
-  if (!WriteTypedValue(m, variable.type, literal)) return Fail(request, "Not a valid type value.");
+  // In the variable's byte order, and into its registers when it is held in registers.
+  if (!WriteVariable(m, variable, literal)) return Fail(request, "Not a valid type value.");
   ResetVariableReferences();
   const Json now = VariableOf(name, expression);
   Respond(request, true, {{"value", now["value"]}, {"variablesReference", now["variablesReference"]}});

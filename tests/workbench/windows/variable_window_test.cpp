@@ -197,8 +197,8 @@ void FillShapesMemory(MachineState& m) {
   std::memcpy(&m.XdataMemory[0x100], point, sizeof point);
   for (int i = 0; i < 6; ++i) m.XdataMemory[0x200 + 2 * i] = 0, m.XdataMemory[0x201 + 2 * i] = uint8_t(10 * i);
   m.XdataMemory[0x300] = 0x01, m.XdataMemory[0x301] = 0x01, m.XdataMemory[0x302] = 0x00;
-  const float ratio = 1.5f;
-  std::memcpy(&m.InternalMemory[0x34], &ratio, 4);  // least significant byte first
+  const uint8_t ratio[] = {0x3F, 0xC0, 0x00, 0x00};  // 1.5, most significant byte first
+  std::memcpy(&m.InternalMemory[0x34], ratio, sizeof ratio);
   m.InternalMemory[0x38] = 0x00, m.InternalMemory[0x39] = 0x2A;
 }
 
@@ -339,7 +339,7 @@ class VariableWindowTest : public QObject {
     QCOMPARE(seen, (QStringList{"Sec", "unsigned char", "Not a valid type value."}));
     seen = Modify(bench, watch, sec, QStringLiteral("5"));
     QCOMPARE(bench.app->machine->InternalMemory[sec_address], uint8_t(5));
-    QCOMPARE(Value(watch, "Sec"), QStringLiteral("5  '\x05'"));
+    QCOMPARE(Value(watch, "Sec"), QStringLiteral("5  '\\x05'"));
     QTreeWidgetItem* flag = Entry(watch, "PauseFlag");
     const QString flag_was = flag->text(1);
     Modify(bench, watch, flag, flag_was == "1" ? "0" : "1");
@@ -348,13 +348,13 @@ class VariableWindowTest : public QObject {
     // Hexadecimal display changes the texts; the source view's tips share the flag.
     watch->RunCommand(kWatchHexadecimalDisplay);
     QCOMPARE(bench.app->settings.hexDisplay, 1);
-    QCOMPARE(Value(watch, "Sec"), QStringLiteral("0x05  '\x05'"));
+    QCOMPARE(Value(watch, "Sec"), QStringLiteral("0x05  '\\x05'"));
     QCOMPARE(Value(watch, "Min"), Expected(bench, Entry(watch, "Min")));
     QCOMPARE(Value(watch, "Hour*60+Min"),  // a signed int
              QStringLiteral("0x") + QStringLiteral("%1").arg(hour * 60 + min, 4, 16, QChar('0')).toUpper());
     QCOMPARE(Value(watch, "X:0100"), QStringLiteral("0xFF"));
     watch->RunCommand(kWatchHexadecimalDisplay);
-    QCOMPARE(Value(watch, "Sec"), QStringLiteral("5  '\x05'"));
+    QCOMPARE(Value(watch, "Sec"), QStringLiteral("5  '\\x05'"));
 
     // The project-parameters window: a name dragged from it is watched; CODE is not dragged.
     QVERIFY(frame.Execute(cmd::kWindowProjectParameters));
@@ -507,7 +507,7 @@ class VariableWindowTest : public QObject {
     QTreeWidgetItem* arr = pt->child(2);
     QCOMPARE(arr->childCount(), 3);
     QCOMPARE(arr->child(2)->text(0), QStringLiteral("arr[2]"));
-    QCOMPARE(arr->child(2)->text(1), QStringLiteral("9  '\t'"));
+    QCOMPARE(arr->child(2)->text(1), QStringLiteral("9  '\\t'"));
     // A two-dimensional array: rows of elements.
     QTreeWidgetItem* grid = Entry(watch, "grid");
     QCOMPARE(grid->childCount(), 2);
@@ -542,7 +542,7 @@ class VariableWindowTest : public QObject {
     watch->RunCommand(kWatchHexadecimalDisplay);
     QCOMPARE(pt->child(0)->text(1), QStringLiteral("0x0102"));
     QCOMPARE(Value(watch, "pp"), QStringLiteral("0x0100"));
-    QCOMPARE(Value(watch, "ratio"), QStringLiteral("0x0000C03F"));
+    QCOMPARE(Value(watch, "ratio"), QStringLiteral("0x3FC00000"));
     watch->RunCommand(kWatchHexadecimalDisplay);
 
     // Modify a member in place, a float with an integer text, and refuse a float into an int.
@@ -552,9 +552,9 @@ class VariableWindowTest : public QObject {
     QCOMPARE(pt->child(0)->text(1), QStringLiteral("-2"));
     QStringList seen = Modify(bench, watch, Entry(watch, "ratio"), QStringLiteral("12"));
     QCOMPARE(seen.mid(0, 2), (QStringList{"ratio", "float"}));
-    float ratio = 0;
-    std::memcpy(&ratio, &bench.app->machine->InternalMemory[0x34], 4);
-    QCOMPARE(ratio, 12.0f);
+    QCOMPARE(bench.app->machine->InternalMemory[0x34], uint8_t(0x41));  // 12.0 = 0x41400000
+    QCOMPARE(bench.app->machine->InternalMemory[0x35], uint8_t(0x40));
+    QCOMPARE(bench.app->machine->InternalMemory[0x37], uint8_t(0x00));
     seen = Modify(bench, watch, Entry(watch, "counter"), QStringLiteral("1.5"), true);
     QCOMPARE(seen.last(), QStringLiteral("Not a valid type value."));
     QCOMPARE(bench.app->machine->InternalMemory[0x39], uint8_t(0x2A));
@@ -604,7 +604,7 @@ class VariableWindowTest : public QObject {
         },
         "152");
     watch->RunCommand(kWatchAdd);
-    QCOMPARE(Value(watch, "pt.arr[1]"), QStringLiteral("8  '\b'"));
+    QCOMPARE(Value(watch, "pt.arr[1]"), QStringLiteral("8  '\\b'"));
     const int count = watch->tree()->topLevelItemCount();
     WhenModal([](QWidget* dialog) { Press(dialog, QDialogButtonBox::Ok); }, "152");
     watch->RunCommand(kWatchAdd);
