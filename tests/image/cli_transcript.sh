@@ -1,6 +1,7 @@
 #!/bin/sh
-# tarx-cli over the real C module: modules with their resolved sources, where/addr against the
-# linker map, the failures that must not end the session, and save hex reloading identically.
+# tarx-cli over the real C module: modules with their resolved sources (publics and file statics
+# counted), where/addr against the linker map, the failures that must not end the session, and
+# save hex reloading identically.
 # Usage: cli_transcript.sh TARX_CLI FIXTURES_DIR
 cli=$1
 [ -f "$2/keil-c-stopwatch/Objects/project" ] || { echo "real fixtures not found at $2: skipped"; exit 77; }
@@ -28,7 +29,7 @@ expect_part() {  # FILE TEXT: TEXT must occur in FILE
   fi
 }
 src=$(cd "$fixtures/keil-c-stopwatch" && pwd)
-expect stdout "0 MAIN.C $src/main.c 000B-040E lines=92 procs=20 symbols=98"
+expect stdout "0 MAIN.C $src/main.c 000B-040E lines=92 procs=20 symbols=100"
 expect_part stdout "1 DELAY.C $src/Delay.c "
 expect_part stdout "2 LCD1602.C $src/LCD1602.c "
 expect_part stdout "3 TIMER0.C $src/Timer0.c "
