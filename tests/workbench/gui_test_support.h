@@ -91,6 +91,8 @@ struct TestWorkbench {
   RecordingReporter reporter;
   ScriptedFileDialogs dialogs;
   std::unique_ptr<CWorkbenchApp> app;
+  // Set before Start: the printer port talks to the software pod instead of none.
+  bool soft_pod = false;
 
   QString program_dir() const { return dir.filePath(QStringLiteral("program")); }
   QString profile_path() const { return dir.filePath(QStringLiteral("tarx.ini")); }
@@ -102,7 +104,9 @@ struct TestWorkbench {
     options.profile_path = profile_path();
     options.reporter = &reporter;
     options.file_dialogs = &dialogs;
-    options.open_port_link = false;  // no printer port here: the simulator
+    // No printer port here: the simulator, or the software pod when asked for.
+    options.open_port_link = soft_pod;
+    options.port = PortChoice::kSoft;
     app = std::make_unique<CWorkbenchApp>(options);
     return app->InitInstance();
   }

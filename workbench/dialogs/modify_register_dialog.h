@@ -6,15 +6,14 @@
 #include <QDialog>
 #include <functional>
 
+#include "target/core/register_list.h"
+
 class QLineEdit;
 
 namespace tarx {
 
 class MachineState;
 class Reporter;
-
-inline constexpr int kRegisterSourcePc = 0xFFFF;
-inline constexpr int kRegisterSourceDptr = 0x8382;
 
 class ModifyRegisterDialog : public QDialog {
  public:

@@ -71,7 +71,10 @@ void ModifyVariableDialog::accept() {
   }
   literal.address = address_;
   literal.memoryClass = memory_class_;
-  WriteTypedValue(machine_, type_, literal);
+  if (writer_)
+    writer_(literal);
+  else
+    WriteTypedValue(machine_, type_, literal);
   QDialog::accept();
 }
 

@@ -5,6 +5,10 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "image/value_descriptor.h"
 
 class QLineEdit;
 
@@ -25,6 +29,11 @@ class ModifyVariableDialog : public QDialog {
                        QWidget* parent = nullptr);
 
   QLineEdit* valueEdit() const { return edit_; }
+  // Replaces the typed write for a place that is no plain variable (the accepted literal comes
+  // with the address and memory class given above).
+  void setWriter(std::function<bool(const ValueDescriptor& literal)> writer) {
+    writer_ = std::move(writer);
+  }
 
   // Takes an integer literal (any literal for a float variable) and writes it; otherwise says
   // "Not a valid type value." and stays open.
@@ -37,6 +46,7 @@ class ModifyVariableDialog : public QDialog {
   MachineState& machine_;
   Reporter& reporter_;
   QLineEdit* edit_ = nullptr;
+  std::function<bool(const ValueDescriptor&)> writer_;
 };
 
 }  // namespace tarx

@@ -8,6 +8,7 @@
 #include "image/value_descriptor.h"
 #include "image/value_fetch.h"
 #include "image/value_format.h"
+#include "target/core/register_list.h"
 
 namespace tarx {
 
@@ -22,66 +23,20 @@ bool IsWordCharacter(QChar c) {
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-// Register names an assembler source can hover, with where their values live. The 16-bit ones
-// and R0-R7 are told apart by their source.
-enum class RegisterSource { kPc, kDptr, kBankRegister, kByte };
-struct RegisterName {
-  const char* name;
-  RegisterSource source;
-  int index;  // InternalMemory index, or R0-R7's number
-};
-
-constexpr RegisterName kRegisterNames[] = {
-    {"PC", RegisterSource::kPc, 0},          {"DPTR", RegisterSource::kDptr, 0},
-    {"PSW", RegisterSource::kByte, sfr::PSW}, {"ACC", RegisterSource::kByte, sfr::ACC},
-    {"B", RegisterSource::kByte, sfr::B},     {"SP", RegisterSource::kByte, sfr::SP},
-    {"R0", RegisterSource::kBankRegister, 0}, {"R1", RegisterSource::kBankRegister, 1},
-    {"R2", RegisterSource::kBankRegister, 2}, {"R3", RegisterSource::kBankRegister, 3},
-    {"R4", RegisterSource::kBankRegister, 4}, {"R5", RegisterSource::kBankRegister, 5},
-    {"R6", RegisterSource::kBankRegister, 6}, {"R7", RegisterSource::kBankRegister, 7},
-    {"TL0", RegisterSource::kByte, sfr::TL0}, {"TH0", RegisterSource::kByte, sfr::TH0},
-    {"TMOD", RegisterSource::kByte, sfr::TMOD}, {"TCON", RegisterSource::kByte, sfr::TCON},
-    {"PCON", RegisterSource::kByte, sfr::PCON}, {"IP", RegisterSource::kByte, sfr::IP},
-    {"IE", RegisterSource::kByte, sfr::IE},   {"P1", RegisterSource::kByte, sfr::P1},
-    {"P3", RegisterSource::kByte, sfr::P3},   {"TL1", RegisterSource::kByte, sfr::TL1},
-    {"TH1", RegisterSource::kByte, sfr::TH1}, {"SBUF", RegisterSource::kByte, sfr::SBUF},
-    {"SCON", RegisterSource::kByte, sfr::SCON}, {"P0", RegisterSource::kByte, sfr::P0},
-    {"P2", RegisterSource::kByte, sfr::P2},   {"T2CON", RegisterSource::kByte, sfr::T2CON},
-    {"RCAP2L", RegisterSource::kByte, sfr::RCAP2L},
-    {"RCAP2H", RegisterSource::kByte, sfr::RCAP2H},
-    {"TL2", RegisterSource::kByte, sfr::TL2}, {"TH2", RegisterSource::kByte, sfr::TH2},
-    {"DPH", RegisterSource::kByte, sfr::DPH}, {"DPL", RegisterSource::kByte, sfr::DPL},
-    {"A", RegisterSource::kByte, sfr::ACC},
-};
-
 QString Formatted(const char* format, int value) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, format, value);
   return QString::fromLatin1(buffer);
 }
 
-// Step 3: the word as a register name of an assembler source.
+// Step 3: the word as a register name of an assembler source (the register window's list, R0-R7
+// in the bank PSW selects now).
 std::optional<QString> RegisterValue(const TipContext& context, const QString& word) {
-  const MachineState& machine = context.machine;
-  for (const RegisterName& entry : kRegisterNames) {
-    if (word.compare(QLatin1String(entry.name), Qt::CaseInsensitive) != 0) continue;
-    switch (entry.source) {
-      case RegisterSource::kPc:
-        return Formatted(context.hex ? "%04XH" : "%i", machine.TargetPC & 0xFFFF);
-      case RegisterSource::kDptr:
-        return Formatted(context.hex ? "%04XH" : "%i", machine.Dptr());
-      case RegisterSource::kBankRegister: {
-        // The bank PSW selects now, as the register window reads R0-R7.
-        const int bank = machine.InternalMemory[sfr::PSW] & 0x18;
-        return Formatted(context.hex ? "%02XH" : "%i",
-                         machine.InternalMemory[size_t(bank + entry.index)]);
-      }
-      case RegisterSource::kByte:
-        return Formatted(context.hex ? "%02XH" : "%i",
-                         machine.InternalMemory[size_t(entry.index)]);
-    }
-  }
-  return std::nullopt;
+  const int source = RegisterSourceOfName(context.machine, word.toStdString());
+  if (source < 0) return std::nullopt;
+  const int value = ReadRegisterSource(context.machine, source);
+  const bool wide = source == kRegisterSourcePc || source == kRegisterSourceDptr;
+  return Formatted(context.hex ? (wide ? "%04XH" : "%02XH") : "%i", value);
 }
 
 // Step 4: the word as a variable expression. nullopt when it does not evaluate; an empty text

@@ -1,7 +1,6 @@
 // Window placement: the profile texts of state windows and of the main window, the restore list
 // of editors, and reopening every window in its stacking order after a restart.
 #include <QFile>
-#include <QLabel>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,17 +12,14 @@
 #include "workbench/frame/document_templates.h"
 #include "workbench/editor/source_view.h"
 #include "workbench/frame/window_placement.h"
+#include "workbench/windows/bit_window.h"
+#include "workbench/windows/peripheral_window.h"
+#include "workbench/windows/register_window.h"
+#include "workbench/windows/stack_window.h"
 
 using namespace tarx;
 
 namespace {
-
-void RegisterTestStateViews() {
-  for (int kind = 1; kind <= 7; ++kind)
-    RegisterStateView(kind, [kind](CMainFrame&) {
-      return new QLabel(QStringLiteral("state window %1").arg(kind));
-    });
-}
 
 QString WriteSource(const QTemporaryDir& dir, const QString& name) {
   const QString path = dir.filePath(name);
@@ -45,8 +41,6 @@ QStringList StackingTitles(CMainFrame& frame) {
 class WindowPlacementTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { RegisterTestStateViews(); }
-
   void stateWindowComesBackAtItsPlace() {
     testing::TestWorkbench bench;
     QVERIFY(bench.Start());
@@ -54,6 +48,7 @@ class WindowPlacementTest : public QObject {
     QVERIFY(frame.Execute(cmd::kWindowCpu));
     CChildFrame* cpu = frame.FindWindowKind(kRegisterWindow);
     QVERIFY(cpu);
+    QVERIFY(dynamic_cast<RegisterWindow*>(cpu->widget()));
     QVERIFY(frame.Execute(cmd::kWindowCpu));  // a second use activates the same window
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
     cpu->setGeometry(30, 40, 220, 160);
@@ -95,8 +90,8 @@ class WindowPlacementTest : public QObject {
     QVERIFY(!ini.value("General/BarState").toByteArray().isEmpty());
   }
 
-  // Two editors and the register window come back in the same stacking order, the editors at
-  // their recorded places; an editor whose file went away is skipped.
+  // Two editors and the machine-state windows come back in the same stacking order, each at its
+  // recorded place; an editor whose file went away is skipped.
   void reopensInStackingOrder() {
     QTemporaryDir sources;
     const QString a = WriteSource(sources, "a.c");
@@ -107,12 +102,19 @@ class WindowPlacementTest : public QObject {
     CMainFrame& frame = bench.frame();
     frame.OpenSourceFile(gone);
     frame.OpenSourceFile(a)->widget()->parentWidget()->setGeometry(10, 10, 300, 200);
-    frame.Execute(cmd::kWindowCpu);
-    frame.OpenSourceFile(b);
+    const std::pair<int, QRect> state_windows[] = {{cmd::kWindowCpu, QRect(400, 10, 420, 190)},
+                                                   {cmd::kWindowStack, QRect(420, 210, 200, 300)},
+                                                   {cmd::kWindowBit, QRect(630, 210, 300, 330)},
+                                                   {cmd::kWindowPeripheral, QRect(5, 300, 400, 250)}};
+    for (const auto& [command, rect] : state_windows) {
+      frame.Execute(command);
+      frame.FindWindowKind(TemplateOfCommand(command)->window_kind)->setGeometry(rect);
+      if (command == cmd::kWindowCpu) frame.OpenSourceFile(b);
+    }
     frame.FindSourceFrame(b)->setGeometry(60, 50, 320, 210);
     frame.OpenSourceFile(a);  // brought to the top again
     const QStringList before = StackingTitles(frame);
-    QCOMPARE(before, (QStringList{"gone.c", "CPU", "b.asm", "a.c"}));
+    QCOMPARE(before, (QStringList{"gone.c", "CPU", "b.asm", "Stack", "Bit", "Peripheral", "a.c"}));
     bench.Stop();
     QFile::remove(gone);
 
@@ -121,8 +123,17 @@ class WindowPlacementTest : public QObject {
     QDir().rename(bench.program_dir(), again.program_dir());
     QFile::copy(bench.profile_path(), again.profile_path());
     QVERIFY(again.Start());
-    QCOMPARE(StackingTitles(again.frame()), (QStringList{"CPU", "b.asm", "a.c"}));
+    QCOMPARE(StackingTitles(again.frame()),
+             (QStringList{"CPU", "b.asm", "Stack", "Bit", "Peripheral", "a.c"}));
     QCOMPARE(again.frame().FindSourceFrame(b)->geometry(), QRect(60, 50, 320, 210));
+    for (const auto& [command, rect] : state_windows)
+      QCOMPARE(again.frame().FindWindowKind(TemplateOfCommand(command)->window_kind)->geometry(),
+               rect);
+    QVERIFY(dynamic_cast<RegisterWindow*>(again.frame().FindWindowKind(kRegisterWindow)->widget()));
+    QVERIFY(dynamic_cast<BitWindow*>(again.frame().FindWindowKind(kBitWindow)->widget()));
+    QVERIFY(dynamic_cast<StackWindow*>(again.frame().FindWindowKind(kStackWindow)->widget()));
+    QVERIFY(dynamic_cast<PeripheralWindow*>(
+        again.frame().FindWindowKind(kPeripheralWindow)->widget()));
     QCOMPARE(again.frame().FindSourceFrame(a)->geometry(), QRect(10, 10, 300, 200));
   }
 
