@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "gui_test_support.h"
+#include "image/debug_info.h"
 #include "image/expression_evaluator.h"
 #include "target/core/register_list.h"
 #include "target/pod/pod_station.h"
@@ -444,6 +445,16 @@ class MachineStateWindowsTest : public QObject {
     ModifyFromMenu(peripherals, peripherals->registerItem("IP"), "155", "0x15");
     QCOMPARE(int(m.InternalMemory[sfr::IP]), 0x15);
     QCOMPARE(cpu->rememberedValue(19), 0x15);
+
+    // A new PC of the loaded program, typed in the CPU window, moves the PC mark to its line.
+    const int line49 = AddressOfLine(bench.app->debug, 48, editor->moduleNumber());
+    QVERIFY(line49 > 0);
+    AnswerModify("155", QString::asprintf("0x%04X", unsigned(line49)));
+    QTest::mouseDClick(cpu->viewport(), Qt::LeftButton, {}, ValuePoint(cpu, kPc));
+    QCOMPARE(int(m.TargetPC), line49);
+    QVERIFY(bench.app->run.TargetStarted.load());
+    QTRY_COMPARE(editor->pcLine(), 49);
+    QCOMPARE(cpu->rememberedValue(kPc), line49);
 
   }
 
