@@ -1,9 +1,7 @@
 // A raw binary image: the file's bytes from the start address upward.
-#include <cstdio>
-#include <memory>
-
 #include "image/code_image.h"
 #include "image/debug_info.h"
+#include "image/input_file.h"
 #include "target/core/machine_state.h"
 #include "target/core/reporter.h"
 
@@ -12,14 +10,14 @@ namespace tarx {
 int LoadBinaryFile(const std::string& path, int start_address, MachineState& machine,
                    ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
   ReleaseDebugInfo(debug, image);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) {
+  int address = start_address & 0xFFFF;
+  // Bytes past the end of code memory are dropped: only the part that fits is read.
+  std::string bytes;
+  if (ReadInputFile(path, size_t(kCodeSpaceSize - address), bytes, true) != InputFileStatus::kOk) {
     reporter.Message(image_text::kFileOpenError);
     return -1;
   }
-  int address = start_address & 0xFFFF;
-  for (int c; address < kCodeSpaceSize && (c = std::fgetc(file.get())) != EOF; ++address)
-    machine.CodeMemory[size_t(address)] = uint8_t(c);
+  for (char c : bytes) machine.CodeMemory[size_t(address++)] = uint8_t(c);
   image.CodeSize = address;
   return 1;
 }

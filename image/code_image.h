@@ -43,12 +43,17 @@ struct ProgramImage {
 int HexTextToInt(const std::string& text);
 
 // Each loader runs ReleaseDebugInfo first. 1 when at least one byte was stored, 0 when none,
-// -1 when the file cannot be opened ("File open error." reported).
+// -1 when the file cannot be opened or is no regular file ("File open error." reported). A
+// record with a wrong checksum is loaded, with a warning naming its line.
 int LoadHexFile(const std::string& path, int start_offset, MachineState& machine,
                 ProgramImage& image, DebugInfo& debug, Reporter& reporter);
 // The reading part of LoadHexFile over text already in memory (no release, no file).
 int LoadHexText(const std::string& text, int start_offset, MachineState& machine,
                 ProgramImage& image);
+// The line (1-based) of the first HEX record whose checksum byte is present and wrong, 0 when
+// every record is right or carries none; and the warning a load shows for it.
+int FirstBadHexChecksumLine(const std::string& text);
+std::string BadHexChecksumText(int line);
 // 1 after reading, -1 when the file cannot be opened ("File open error." reported).
 int LoadBinaryFile(const std::string& path, int start_address, MachineState& machine,
                    ProgramImage& image, DebugInfo& debug, Reporter& reporter);
@@ -56,7 +61,12 @@ int LoadBinaryFile(const std::string& path, int start_address, MachineState& mac
 // Bytes 0 .. SaveLength-1 of CodeMemory: CodeSize, or with an external target ROM the larger of
 // CodeSize and TargetRomLast + 1.
 int SaveLength(const ProgramImage& image, bool ext_rom_on_target);
-// Failures are reported ("File open error."); true when the file was written.
+// The whole Intel HEX text of code memory's first `length` bytes, end record included.
+std::string HexFileText(const MachineState& machine, int length);
+// Both writers go through a temporary file and a rename: a file that cannot be created gives
+// "File open error.", a write that fails (WriteFailedText) leaves the old file untouched. True
+// when the file was written.
+std::string WriteFailedText(const std::string& path, int error);
 bool SaveHexFile(const std::string& path, const MachineState& machine, const ProgramImage& image,
                  bool ext_rom_on_target, Reporter& reporter);
 bool SaveBinaryFile(const std::string& path, const MachineState& machine,

@@ -1,7 +1,11 @@
-// Writing code memory back: Intel HEX with 32 data bytes a line, or the raw bytes.
+// Writing code memory back: Intel HEX with 32 data bytes a line, or the raw bytes. Both go
+// through a temporary file renamed over the old one, so a failed write (a full disk) leaves the
+// old file as it was and says that the write failed.
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string>
 
+#include "image/atomic_file.h"
 #include "image/code_image.h"
 #include "target/core/machine_state.h"
 #include "target/core/reporter.h"
@@ -10,11 +14,19 @@ namespace tarx {
 
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-File Create(const std::string& path) { return File(std::fopen(path.c_str(), "wb"), std::fclose); }
+bool Commit(AtomicFileWriter& file, const std::string& path, Reporter& reporter) {
+  if (file.Commit()) return true;
+  reporter.Message(WriteFailedText(path, file.error()));
+  return false;
+}
 
 }  // namespace
+
+std::string WriteFailedText(const std::string& path, int error) {
+  return "File write error: '" + path + "' could not be written" +
+         (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
+         "; the old file is unchanged.";
+}
 
 int SaveLength(const ProgramImage& image, bool ext_rom_on_target) {
   int length = image.CodeSize;
@@ -24,15 +36,8 @@ int SaveLength(const ProgramImage& image, bool ext_rom_on_target) {
   return length < 0 ? 0 : length;
 }
 
-bool SaveHexFile(const std::string& path, const MachineState& machine, const ProgramImage& image,
-                 bool ext_rom_on_target, Reporter& reporter) {
-  File file = Create(path);
-  if (!file) {
-    reporter.Message(image_text::kFileOpenError);
-    return false;
-  }
-  const int length = SaveLength(image, ext_rom_on_target);
-  bool ok = true;
+std::string HexFileText(const MachineState& machine, int length) {
+  std::string text;
   for (int address = 0; address < length;) {
     const int n = length - address < 32 ? length - address : 32;
     char line[1 + 8 + 64 + 3 + 1];
@@ -44,27 +49,34 @@ bool SaveHexFile(const std::string& path, const MachineState& machine, const Pro
       sum += byte;
     }
     std::snprintf(line + at, sizeof line - size_t(at), "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    ok = std::fputs(line, file.get()) >= 0 && ok;
+    text += line;
     address += n;
   }
-  ok = std::fputs(":00000001FF\n", file.get()) >= 0 && ok;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok) reporter.Message(image_text::kFileOpenError);
-  return ok;
+  text += ":00000001FF\n";
+  return text;
+}
+
+bool SaveHexFile(const std::string& path, const MachineState& machine, const ProgramImage& image,
+                 bool ext_rom_on_target, Reporter& reporter) {
+  AtomicFileWriter file;
+  if (!file.Open(path)) {
+    reporter.Message(image_text::kFileOpenError);
+    return false;
+  }
+  const std::string text = HexFileText(machine, SaveLength(image, ext_rom_on_target));
+  file.Write(text.data(), text.size());
+  return Commit(file, path, reporter);
 }
 
 bool SaveBinaryFile(const std::string& path, const MachineState& machine,
                     const ProgramImage& image, bool ext_rom_on_target, Reporter& reporter) {
-  File file = Create(path);
-  if (!file) {
+  AtomicFileWriter file;
+  if (!file.Open(path)) {
     reporter.Message(image_text::kFileOpenError);
     return false;
   }
-  const size_t length = size_t(SaveLength(image, ext_rom_on_target));
-  bool ok = std::fwrite(machine.CodeMemory.data(), 1, length, file.get()) == length;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok) reporter.Message(image_text::kFileOpenError);
-  return ok;
+  file.Write(machine.CodeMemory.data(), size_t(SaveLength(image, ext_rom_on_target)));
+  return Commit(file, path, reporter);
 }
 
 }  // namespace tarx

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "image/shared_list.h"
 #include "image/value_layout.h"
 
 namespace tarx {
@@ -76,10 +77,16 @@ struct DebugSymbol {
   bool file_local = false;
 };
 
+// A table's symbols and type components. The reader numbers the type components of all tables of
+// one level across the whole file, so a table may show components before its own: every type
+// index its symbols and components hold still names the component the file meant.
+using SymbolList = SharedList<DebugSymbol>;
+using TypeList = SharedList<TypeComponent>;
+
 struct DebugProcedure {
   std::string name;  // empty for the placeholder procedure
-  std::vector<DebugSymbol> symbols;
-  std::vector<TypeComponent> types;
+  SymbolList symbols;
+  TypeList types;
   int32_t low = -1;  // code range; low -1 (high 0) when the procedure has no content
   int32_t high = -1;
 };
@@ -96,9 +103,12 @@ struct DebugModule {
   // Where the source file is (after ResolveSourcePaths); what views and listings open.
   std::string source_path;
   bool has_source_name = false;  // a source-name record (0x24) belonged to this module
-  std::vector<DebugSymbol> symbols;
-  std::vector<TypeComponent> types;
-  std::vector<DebugProcedure> procedures;
+  SymbolList symbols;
+  // The file-scope statics of the module's own records (file_local set), kept apart from the
+  // symbols it shares with the modules before it.
+  SymbolList statics;
+  TypeList types;
+  SharedList<DebugProcedure> procedures;
   int32_t low = -1;  // code range, -1/-1 when the module has no content
   int32_t high = -1;
   // The code the module's own content records fill, ascending and merged. Linkers interleave
@@ -217,7 +227,7 @@ struct SymbolLookup {
   int32_t module = -1;
   int32_t procedure = -1;  // the procedure whose symbols held it, -1 otherwise
   const DebugSymbol* symbol = nullptr;
-  const std::vector<TypeComponent>* types = nullptr;  // the table its type index refers to
+  const TypeList* types = nullptr;  // the table its type index refers to
 };
 // Steps of the symbol search: current procedure, then the current module (its statics when a
 // procedure is current, all its symbols otherwise; both only while target_started), then every

@@ -11,7 +11,7 @@ namespace {
 
 enum class Which { kAll, kShared, kFileLocal };
 
-const DebugSymbol* FindIn(const std::vector<DebugSymbol>& symbols, const std::string& name,
+const DebugSymbol* FindIn(const SymbolList& symbols, const std::string& name,
                           Which which = Which::kAll) {
   for (const DebugSymbol& symbol : symbols) {
     if (symbol.name != name) continue;
@@ -20,6 +20,12 @@ const DebugSymbol* FindIn(const std::vector<DebugSymbol>& symbols, const std::st
     return &symbol;
   }
   return nullptr;
+}
+
+// A module's own table: its symbols, then its file's statics.
+const DebugSymbol* FindModuleSymbol(const DebugModule& module, const std::string& name) {
+  if (const DebugSymbol* symbol = FindIn(module.symbols, name)) return symbol;
+  return FindIn(module.statics, name);
 }
 
 void Take(const DebugSymbol& symbol, SymbolLookup& out) {
@@ -52,8 +58,7 @@ bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool tar
           out.procedure = current_procedure;
           out.types = &procedure.types;
           found = true;
-        } else if (const DebugSymbol* symbol =
-                       FindIn(module.symbols, name, Which::kFileLocal)) {
+        } else if (const DebugSymbol* symbol = FindIn(module.statics, name)) {
           // The statics of the stopped program's own file come before publics elsewhere.
           Take(*symbol, out);
           out.scope = kModuleScope;
@@ -61,7 +66,7 @@ bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool tar
           out.types = &module.types;
           found = true;
         }
-      } else if (const DebugSymbol* symbol = FindIn(module.symbols, name)) {
+      } else if (const DebugSymbol* symbol = FindModuleSymbol(module, name)) {
         // Only a module is current: a module-level hit keeps the module scope so that its
         // composite type resolves in the module's table.
         Take(*symbol, out);
@@ -73,11 +78,17 @@ bool FindSymbol(const DebugInfo& debug, const uint8_t* internal_memory, bool tar
     }
   }
   // Publics (and whatever else a module lists) keep priority over a file's static of the
-  // same name in another module.
+  // same name in another module. Modules share their public symbols with the modules before
+  // them: a table inside one that was searched in vain is passed over, which keeps a search
+  // linear in the number of symbols.
   for (Which which : {Which::kShared, Which::kFileLocal}) {
+    const SymbolList* searched = nullptr;
     for (int m = 0; !found && m < debug.ModuleCount(); ++m) {
       const DebugModule& module = debug.ModuleTable[size_t(m)];
-      if (const DebugSymbol* symbol = FindIn(module.symbols, name, which)) {
+      const SymbolList& list = which == Which::kShared ? module.symbols : module.statics;
+      if (searched && list.IsWithin(*searched)) continue;
+      searched = &list;
+      if (const DebugSymbol* symbol = FindIn(list, name, which)) {
         Take(*symbol, out);
         out.scope = kModuleScope;
         out.module = m;

@@ -1,10 +1,9 @@
 // Intel HEX, read character by character: a record is a run of hex digits after ':', and any
 // other character ends it. Checksums are not verified.
-#include <fstream>
-#include <iterator>
 
 #include "image/code_image.h"
 #include "image/debug_info.h"
+#include "image/input_file.h"
 #include "target/core/machine_state.h"
 #include "target/core/reporter.h"
 
@@ -23,13 +22,15 @@ enum class Field { kOutside, kLength, kAddress, kType, kData, kBase };
 int LoadHexFile(const std::string& path, int start_offset, MachineState& machine,
                 ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
   ReleaseDebugInfo(debug, image);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (ReadInputFile(path, kMaxHexFileSize, text) != InputFileStatus::kOk) {
     reporter.Message(image_text::kFileOpenError);
     return -1;
   }
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return LoadHexText(text, start_offset, machine, image);
+  const int result = LoadHexText(text, start_offset, machine, image);
+  const int bad_line = FirstBadHexChecksumLine(text);
+  if (result > 0 && bad_line > 0) reporter.Message(BadHexChecksumText(bad_line));
+  return result;
 }
 
 int LoadHexText(const std::string& text, int start_offset, MachineState& machine,

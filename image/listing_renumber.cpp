@@ -1,9 +1,8 @@
 // Old assembler line tables number the lines of the listing, which holds lines the source does
 // not (include expansions and the like). The gaps in the listing's own line numbers say where.
-#include <fstream>
-#include <iterator>
 
 #include "image/debug_info.h"
+#include "image/input_file.h"
 #include "image/line_table_fixes.h"
 #include "image/source_files.h"
 
@@ -104,9 +103,8 @@ void RenumberFromListing(DebugModule& module, const std::string& omf_path,
   if (!name.HasOwnPlace()) recorded = SourceDirectoryOf(omf_path) + recorded;
   const std::string found = FindSourceFile(recorded, omf_path, places);
   if (found.empty()) return;
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (ReadInputFile(found, kMaxTextFileSize, text) != InputFileStatus::kOk) return;
   ApplyListingGaps(ListingGaps(text), module.line_numbers, module.line_addresses);
 }
 

@@ -2,6 +2,7 @@
 // rule, and the size check that ends each load.
 #include "image/code_image.h"
 #include "image/debug_info.h"
+#include "image/input_file.h"
 #include "image/omf_reader.h"
 #include "target/core/machine_state.h"
 #include "target/core/reporter.h"
@@ -10,6 +11,16 @@ namespace tarx {
 
 int LoadCodeFile(const std::string& path, LoadType type, int start_address, MachineState& machine,
                  ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
+  // A folder, a device or an oversized file is refused with what is wrong with it, before any
+  // reader runs and before code memory is cleared.
+  std::string problem;
+  const size_t bound = type == LoadType::kHex ? kMaxHexFileSize : kMaxOmfFileSize;
+  const InputFileStatus status = CheckInputFile(path, bound, problem, type == LoadType::kBinary);
+  if (status == InputFileStatus::kNotRegularFile || status == InputFileStatus::kTooLarge) {
+    ReleaseDebugInfo(debug, image);
+    reporter.Message(problem + ".");
+    return -1;
+  }
   if (image.ClearCodeOnLoad) machine.CodeMemory.fill(0x00);
   const int start = start_address & 0xFFFF;
   int result = 0;
@@ -29,7 +40,12 @@ int LoadCodeFile(const std::string& path, LoadType type, int start_address, Mach
     case LoadType::kAuto:
       ReleaseDebugInfo(debug, image);
       result = LoadOmfFile(path, machine, image, debug, reporter);
-      if (result <= 0) result = LoadHexFile(path, 0, machine, image, debug, reporter);
+      // A file the OMF reader cannot open is not tried twice more: one "File open error.".
+      if (result < 0) {
+        reporter.Message(image_text::kFileOpenError);
+        break;
+      }
+      if (result == 0) result = LoadHexFile(path, 0, machine, image, debug, reporter);
       if (result <= 0) result = LoadBinaryFile(path, 0, machine, image, debug, reporter);
       break;
   }

@@ -105,54 +105,95 @@ void ParseSymbolItems(const OmfRecord& record, int32_t base, std::vector<DebugSy
   }
 }
 
-void LoadSymbols(const OmfFile& file, size_t start, DebugLevel level,
-                 std::vector<DebugSymbol>& symbols, std::vector<TypeComponent>& types) {
-  int32_t base = 31 + int32_t(types.size());
+std::vector<OmfRecord> IndexRecords(const OmfFile& file) {
+  std::vector<OmfRecord> records;
+  OmfRecord record;
+  for (size_t position = 0; file.RecordAt(position, record); position = record.next)
+    records.push_back(record);
+  return records;
+}
+
+DebugStream BuildDebugStream(const std::vector<OmfRecord>& records, DebugLevel level) {
+  DebugStream stream;
+  std::vector<DebugSymbol>& symbols = *stream.symbols;
+  std::vector<TypeComponent>& types = *stream.types;
+  const size_t count = records.size();
+  stream.symbols_before.assign(count + 1, 0);
+  stream.types_before.assign(count + 1, 0);
+  std::vector<DebugSymbol>& statics = *stream.statics;
+  stream.statics_before.assign(count + 1, 0);
   // File-scope statics: the compiler writes them as local items of the module's own level,
-  // outside every procedure and before the next module.
+  // outside every procedure. They belong to the module whose records hold them only, so they
+  // are kept apart from the publics every earlier module shares.
   int procedure_depth = 0;
-  bool own_module = true;
   auto file_static = [&](const OmfRecord& items) {
-    return level == DebugLevel::kModule && own_module && procedure_depth == 0 &&
+    return level == DebugLevel::kModule && procedure_depth == 0 &&
            items.type == kExtendedDebugItemsRecord && DefinitionType(items) == kLocalSymbols;
   };
-  auto add_items = [&](const OmfRecord& items) {
-    const size_t first = symbols.size();
-    const bool local = file_static(items);
-    ParseSymbolItems(items, base, symbols);
-    if (local)
-      for (size_t i = first; i < symbols.size(); ++i) symbols[i].file_local = true;
+  auto ParseStatics = [&](const OmfRecord& items, int32_t base) {
+    const size_t first = statics.size();
+    ParseSymbolItems(items, base, statics);
+    for (size_t i = first; i < statics.size(); ++i) statics[i].file_local = true;
   };
-  OmfRecord record, following;
-  for (size_t position = start; file.RecordAt(position, record); position = record.next) {
+  for (size_t r = 0; r < count; ++r) {
+    stream.symbols_before[r] = symbols.size();
+    stream.types_before[r] = types.size();
+    stream.statics_before[r] = statics.size();
+    const OmfRecord& record = records[r];
+    const int32_t base = 31 + int32_t(types.size());
     if (record.type == kScopeRecord) {
       const int block = BlockType(record);
-      if (level == DebugLevel::kProcedure && (block == kEndProcedure || block == kBeginModule))
-        return;
       if (block == kBeginProcedure) ++procedure_depth;
       if (block == kEndProcedure && procedure_depth > 0) --procedure_depth;
-      if (block == kBeginModule) own_module = false;
+      if (block == kBeginModule) procedure_depth = 0;
       continue;
     }
     if (record.type == kTypeDefinitionRecord) {
       // Counts only with its extended debug items right behind it.
-      if (!file.RecordAt(record.next, following) ||
-          following.type != kExtendedDebugItemsRecord ||
-          !(Accepted(level, following.type, DefinitionType(following)) ||
-            file_static(following)))
+      if (r + 1 >= count || records[r + 1].type != kExtendedDebugItemsRecord) continue;
+      const OmfRecord& items = records[r + 1];
+      if (Accepted(level, kExtendedDebugItemsRecord, DefinitionType(items)))
+        ParseSymbolItems(items, base, symbols);
+      else if (file_static(items))
+        ParseStatics(items, base);
+      else
         continue;
-      add_items(following);
-      std::vector<TypeComponent> components =
-          ParseTypeComponents(record, int32_t(types.size()));
-      base += int32_t(components.size());
+      std::vector<TypeComponent> components = ParseTypeComponents(record, int32_t(types.size()));
       for (TypeComponent& component : components) types.push_back(std::move(component));
-      record = following;
+      ++r;  // the pair's debug items are taken
+      stream.symbols_before[r] = stream.symbols_before[r - 1];
+      stream.types_before[r] = stream.types_before[r - 1];
+      stream.statics_before[r] = stream.statics_before[r - 1];
       continue;
     }
-    if (IsDebugItems(record.type) &&
-        (Accepted(level, record.type, DefinitionType(record)) || file_static(record)))
-      add_items(record);
+    if (IsDebugItems(record.type) && Accepted(level, record.type, DefinitionType(record)))
+      ParseSymbolItems(record, base, symbols);
+    else if (file_static(record))
+      ParseStatics(record, base);
   }
+  stream.symbols_before[count] = symbols.size();
+  stream.statics_before[count] = statics.size();
+  stream.types_before[count] = types.size();
+  if (level == DebugLevel::kProcedure) {
+    stream.stop.assign(count + 1, count);
+    for (size_t r = count; r-- > 0;) {
+      const int block = records[r].type == kScopeRecord ? BlockType(records[r]) : -1;
+      stream.stop[r] = block == kEndProcedure || block == kBeginModule ? r : stream.stop[r + 1];
+    }
+  }
+  return stream;
+}
+
+SymbolList DebugStream::SymbolsFrom(size_t start) const {
+  return SymbolList(symbols, symbols_before[start], symbols_before[End(start)]);
+}
+
+TypeList DebugStream::TypesFrom(size_t start) const {
+  return TypeList(types, 0, types_before[End(start)]);
+}
+
+SymbolList DebugStream::StaticsBetween(size_t start, size_t end) const {
+  return SymbolList(statics, statics_before[start], statics_before[end]);
 }
 
 void LoadLineTable(const OmfFile& file, size_t start, DebugModule& module) {

@@ -1,10 +1,9 @@
 // PL/M-51 line tables hold statement numbers; the source is read to turn them into lines.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "image/debug_info.h"
+#include "image/input_file.h"
 #include "image/line_table_fixes.h"
 #include "image/source_files.h"
 
@@ -39,9 +38,8 @@ std::string IncludePath(const std::string& include_name, const std::string& incl
 
 bool MapBuilder::Process(const std::string& path, int outer_line, int depth) {
   if (depth > kMaxIncludeDepth) return false;  // an include that includes itself
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (ReadInputFile(path, kMaxTextFileSize, text) != InputFileStatus::kOk) return false;
   size_t pos = 0;
   int line_number = 0;
   while (pos < text.size()) {

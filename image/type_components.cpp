@@ -2,7 +2,7 @@
 
 namespace tarx {
 
-const std::vector<TypeComponent>* ComponentTable(const DebugInfo& debug, int32_t scope,
+const TypeList* ComponentTable(const DebugInfo& debug, int32_t scope,
                                                  int32_t module_index) {
   const int32_t module = scope == 1 ? debug.CurrentModule : module_index;
   if (module < 0 || module >= debug.ModuleCount()) return nullptr;
@@ -16,7 +16,7 @@ const std::vector<TypeComponent>* ComponentTable(const DebugInfo& debug, int32_t
 const TypeComponent* FindComponent(const DebugInfo& debug, int32_t scope, int32_t module_index,
                                    int32_t absolute_index) {
   if (absolute_index < basictype::kFirstComponent) return nullptr;
-  const std::vector<TypeComponent>* table = ComponentTable(debug, scope, module_index);
+  const TypeList* table = ComponentTable(debug, scope, module_index);
   if (!table) return nullptr;
   const int64_t entry = int64_t(absolute_index) - basictype::kFirstComponent;
   if (entry >= int64_t(table->size())) return nullptr;

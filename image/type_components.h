@@ -14,9 +14,9 @@ namespace tarx {
 // The type-component table a descriptor's indices refer to: scope 1 the current procedure's
 // (CurrentModule, CurrentProcedure), scope 0 the table of module moduleIndex. Null when the
 // indices name no table.
-const std::vector<TypeComponent>* ComponentTable(const DebugInfo& debug, int32_t scope,
+const TypeList* ComponentTable(const DebugInfo& debug, int32_t scope,
                                                  int32_t module_index);
-inline const std::vector<TypeComponent>* ComponentTable(const DebugInfo& debug,
+inline const TypeList* ComponentTable(const DebugInfo& debug,
                                                         const ValueDescriptor& value) {
   return ComponentTable(debug, value.scope, value.moduleIndex);
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "project/atomic_file.h"
+#include "image/atomic_file.h"
 
 namespace tarx {
 

@@ -1,10 +1,9 @@
 #include "project/project_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "project/atomic_file.h"
+#include "image/input_file.h"
+#include "image/atomic_file.h"
 #include "project/little_endian.h"
 #include "project/path_names.h"
 
@@ -87,10 +86,45 @@ class Reader {
   size_t pos_ = 0;
 };
 
+// The entry text of a source: as it was read when the user did not change it, otherwise the full
+// path, or the path relative to the project file's directory when only that fits the 255-byte
+// field. Empty when neither fits.
+std::string SourceEntry(const ProjectState& project, const std::string& file) {
+  const auto stored = project.stored_entries.find(file);
+  if (stored != project.stored_entries.end()) return stored->second;
+  if (file.size() <= size_t(kMaxEntryLength)) return file;
+  const std::string directory = DirectoryOf(project.path);
+  if (!directory.empty() && file.rfind(directory, 0) == 0 &&
+      file.size() - directory.size() <= size_t(kMaxEntryLength))
+    return file.substr(directory.size());
+  return {};
+}
+
+}  // namespace
+
+bool ProjectEntriesFit(const ProjectState& project, std::string& too_long) {
+  for (const std::string& file : project.files)
+    if (SourceEntry(project, file).empty() && !file.empty()) {
+      too_long = file;
+      return false;
+    }
+  for (const std::string* option : {&project.cOptions, &project.asmOptions,
+                                    &project.linkerOptions, &project.directory,
+                                    &project.plmOptions})
+    if (option->size() > size_t(kMaxEntryLength)) {
+      too_long = *option;
+      return false;
+    }
+  return true;
+}
+
+namespace {
+
 void WriteHead(Writer& w, const ProjectState& project) {
   w.bytes.insert(w.bytes.end(), kProjectMagic, kProjectMagic + kMagicSize);
   w.Int(int32_t(project.files.size()));
-  for (const std::string& file : project.files) w.Entry(file.substr(0, kMaxEntryLength));
+  for (const std::string& file : project.files)
+    w.Entry(SourceEntry(project, file).substr(0, kMaxEntryLength));
   for (const std::string* option : {&project.cOptions, &project.asmOptions,
                                     &project.linkerOptions, &project.directory,
                                     &project.plmOptions})
@@ -181,11 +215,12 @@ bool ReadProject(ProjectContext& context, const std::string& path) {
   else
     CollectChildWindows(context.host, context.windows);  // discarded below
 
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;  // silent
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  if (bytes.size() < kMagicSize || std::memcmp(bytes.data(), kProjectMagic, kMagicSize) != 0) {
+  std::string text;
+  const InputFileStatus status = ReadInputFile(path, kMaxProjectFileSize, text);
+  if (status == InputFileStatus::kCannotOpen) return false;  // silent
+  // A folder, a device or a file far larger than any project is no project file.
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  if (status != InputFileStatus::kOk || bytes.size() < kMagicSize || std::memcmp(bytes.data(), kProjectMagic, kMagicSize) != 0) {
     context.reporter.Message(kNotProjectFile);
     return false;
   }
@@ -199,9 +234,12 @@ bool ReadProject(ProjectContext& context, const std::string& path) {
     return false;
   }
   // A relative source path (a project folder that was moved or checked out elsewhere) is
-  // taken from the project file's own directory.
-  for (std::string& file : context.project.files)
+  // taken from the project file's own directory. What was read is kept for Close.
+  for (std::string& file : context.project.files) {
+    const std::string entry = file;
     if (!file.empty() && file[0] != '/') file = DirectoryOf(path) + file;
+    context.project.stored_entries.emplace(file, entry);
+  }
   context.project.path = path;
   context.host.RebuildFileTree();
   context.host.ShowWorkspaceBar(true);
@@ -213,13 +251,21 @@ bool CloseProject(ProjectContext& context) {
   context.host.StopTarget();
   if (!context.project.IsOpen()) return true;
 
+  std::string too_long;
+  if (!ProjectEntriesFit(context.project, too_long)) {
+    // Cutting it would break the next build: the project stays open and unsaved.
+    context.reporter.Message("The entry '" + too_long +
+                             "' is longer than 255 characters; the project was not saved.");
+    return false;
+  }
   AtomicFileWriter file;
   if (!file.Open(context.project.path)) return false;  // silent; the project stays open
 
   Writer w;
   WriteHead(w, context.project);
-  // The windows are closed (and recorded) after the options and before the window section.
-  CollectChildWindows(context.host, context.windows);
+  // The windows are closed (and recorded) after the options and before the window section. A
+  // front end without windows keeps the lists it read.
+  if (context.host.HasChildWindows()) CollectChildWindows(context.host, context.windows);
   WriteWindows(w, context.windows);
   WriteChecksum(w);
   file.Write(w.bytes);

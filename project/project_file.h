@@ -42,9 +42,15 @@ bool DecodeProjectFile(const std::vector<uint8_t>& bytes, ProjectState& project,
 bool ReadProject(ProjectContext& context, const std::string& path);
 
 // Close project: saves the open project to its path (replacing the file only when every byte
-// is written) and resets the project. When the file cannot be written the project stays open
+// is written, through a symbolic link to its target) and resets the project. Entries the user
+// did not change are written as they were read; an entry too long for its field keeps the
+// project open and unsaved, with a message. When the file cannot be written the project stays open
 // and false is returned; true when a project was saved or none was open.
 bool CloseProject(ProjectContext& context);
+
+// False, with the offending text in `too_long`, when an entry would not fit its 255-byte field
+// (a source path neither as read, nor full, nor relative to the project file's directory).
+bool ProjectEntriesFit(const ProjectState& project, std::string& too_long);
 
 // True when `path` ends in ".prj" without regard to case.
 bool HasProjectExtension(const std::string& path);

@@ -18,6 +18,9 @@ class ProjectHost {
   virtual void RebuildFileTree() {}
   virtual void ShowWorkspaceBar(bool show) { (void)show; }
   virtual void ReleaseDebugInfo() {}
+  // False for a front end without child windows: closing a project then keeps the window lists
+  // read from the project file instead of recording an empty one.
+  virtual bool HasChildWindows() const { return true; }
 };
 
 // Close all child windows (collect): empties the list, sets the closing-all flag, lets the host

@@ -6,6 +6,7 @@ namespace tarx {
 
 void ResetProject(ProjectState& project, const std::string& program_directory) {
   project.files.clear();
+  project.stored_entries.clear();
   project.cOptions = kDefaultCOptions;
   project.asmOptions = kDefaultAsmOptions;
   project.plmOptions = kDefaultPlmOptions;

@@ -2,6 +2,7 @@
 // four option texts and the directory it was created in.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ProjectState {
   std::string linkerOptions;
   std::string plmOptions;
   std::string directory;           // ends in '/' when set from a project path
+  // Each source entry as the project file holds it (relative, or exactly as written), by the
+  // full path it was read as: Close writes an entry the user did not change as it was read.
+  std::map<std::string, std::string> stored_entries;
 
   bool IsOpen() const { return !path.empty(); }
 };

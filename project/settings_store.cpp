@@ -4,7 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "project/atomic_file.h"
+#include "image/input_file.h"
+#include "image/atomic_file.h"
 #include "project/little_endian.h"
 #include "project/settings_record.h"
 
@@ -53,11 +54,13 @@ void LoadSettings(const std::string& program_directory, Settings& settings,
   windows.closing_all = false;
   ResetProject(project, program_directory);  // the built-in option texts
 
-  std::ifstream file(SettingsPath(program_directory), std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file || bytes.size() < SettingsRecord::kSize) {
-    // Missing, unreadable or too short to hold the record: all defaults.
+  std::string text;
+  const InputFileStatus status =
+      ReadInputFile(SettingsPath(program_directory), kMaxProjectFileSize, text);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  if (status != InputFileStatus::kOk || bytes.size() < SettingsRecord::kSize) {
+    // Missing, unreadable, no regular file, too large, or too short to hold the record: all
+    // defaults.
     settings.SetDefaults(program_directory);
     ResetProject(project, program_directory);
     return;

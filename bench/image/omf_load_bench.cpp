@@ -1,7 +1,11 @@
 // A large absolute OMF-51 module built in memory: 64 KB of content, N modules (50..200), 50,000
 // line entries and 10,000 public symbols in all, five procedures per module. Measures the load
-// and 100,000 address/line queries, and how both grow with the number of modules.
+// and 100,000 address/line queries, and how both grow with the number of modules. A second
+// shape has thousands of tiny modules, each with one procedure and one public symbol: every
+// module's tables reach to the end of the file, so time and heap must still grow only with
+// the file's size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <random>
@@ -127,6 +131,59 @@ void BM_LoadOmf(benchmark::State& state) {
   state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_LoadOmf)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// N modules of about 37 bytes each: begin module, source name, a public symbol, a procedure
+// with one byte of content and its end.
+Bytes ManySmallModules(int modules) {
+  Bytes out;
+  Record(out, 0x02, {4, 'M', 'A', 'N', 'Y', 0, 0});
+  for (int m = 0; m < modules; ++m) {
+    const std::string name = "M" + std::to_string(m);
+    Bytes scope = {0};
+    Name(scope, name);
+    Record(out, 0x10, scope);
+    Bytes source = {0, 0, 0};
+    Name(source, name + ".C");
+    Record(out, 0x24, source);
+    const int offset = m & 0xFFFF;
+    Bytes symbol = {1, 0, 2, uint8_t(offset & 0xFF), uint8_t(offset >> 8), 3};
+    Name(symbol, "s" + std::to_string(m));
+    Record(out, 0x22, symbol);
+    Bytes procedure = {2};
+    Name(procedure, "F" + std::to_string(m));
+    Record(out, 0x10, procedure);
+    Record(out, 0x06, {0, uint8_t(offset & 0xFF), uint8_t(offset >> 8), 0x22});
+    Record(out, 0x10, {5, 0});
+  }
+  Record(out, 0x04, {0, 0, 0, 0});
+  return out;
+}
+
+void BM_LoadManySmallModules(benchmark::State& state) {
+  const Bytes bytes = ManySmallModules(int(state.range(0)));
+  auto loaded = std::make_unique<Loaded>();
+  size_t heap = 0;
+  for (auto _ : state) {
+    tarx::ReleaseDebugInfo(loaded->debug, loaded->image);
+    const size_t before = mallinfo2().uordblks;
+    const int size = tarx::LoadOmfImage(bytes, kPath, loaded->machine, loaded->image,
+                                        loaded->debug, loaded->reporter);
+    heap = mallinfo2().uordblks - before;
+    if (size <= 0) state.SkipWithError("load failed");
+  }
+  size_t procedures = 0;
+  for (const auto& module : loaded->debug.ModuleTable) procedures += module.procedures.size();
+  state.counters["modules"] = loaded->debug.ModuleCount();
+  state.counters["procedure_entries_seen"] = double(procedures);
+  state.counters["file_bytes"] = double(bytes.size());
+  state.counters["heap_bytes_per_file_byte"] = double(heap) / double(bytes.size());
+}
+BENCHMARK(BM_LoadManySmallModules)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
 
 // 50,000 FindSourcePosition and 50,000 AddressOfLine per iteration.
 void BM_Queries(benchmark::State& state) {

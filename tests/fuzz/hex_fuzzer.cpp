@@ -1,4 +1,5 @@
-// Any bytes as an Intel HEX file, at a start offset taken from the input.
+// Any bytes as an Intel HEX file, at a start offset taken from the input, and the checksum
+// scan over them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != 0 && result != 1) __builtin_trap();
   if (image.CodeSize < 0 || image.CodeSize > kCodeSpaceSize) __builtin_trap();
   HexTextToInt(text);
+  // The checksum scan names a line of the text, or none.
+  const int bad_line = FirstBadHexChecksumLine(text);
+  if (bad_line < 0 || size_t(bad_line) > size + 1) __builtin_trap();
   return 0;
 }

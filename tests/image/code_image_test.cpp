@@ -45,18 +45,20 @@ struct HexCase {
   int result;
   int code_size;
   std::vector<std::pair<int, int>> bytes;  // address, value
+  int bad_checksum_line = 0;               // the line the load warns about, 0 for none
 };
 
 TEST(LoadHexFile, EdgeCases) {
   const HexCase cases[] = {
-      {"plain", ":0300000002001E9B\n:00000001FF\n", 0, 1, 3, {{0, 0x02}, {2, 0x1E}}},
-      {"wrong checksum loads", ":020010005566FF\n:00000001FF\n", 0, 1, 0x12, {{0x11, 0x66}}},
+      {"plain", ":0300000002001EDD\n:00000001FF\n", 0, 1, 3, {{0, 0x02}, {2, 0x1E}}},
+      {"wrong checksum loads, with a warning", ":020010005566FF\n:00000001FF\n", 0, 1, 0x12,
+       {{0x11, 0x66}}, 1},
       {"CR LF line ends", ":02000000AABB99\r\n:02000200CCDD53\r\n:00000001FF\r\n", 0, 1, 4,
        {{3, 0xDD}}},
-      {"run past 0xFFFF keeps up to 0xFFFF", ":04FFFE0011223344E8\n", 0, 1, 0x10000,
+      {"run past 0xFFFF keeps up to 0xFFFF", ":04FFFE001122334455\n", 0, 1, 0x10000,
        {{0xFFFE, 0x11}, {0xFFFF, 0x22}}},
-      {"start offset moves a record out of range", ":02900000AABBFF\n", 0x8000, 0, 0, {}},
-      {"start offset moves a record", ":0200100001023F\n", 0x100, 1, 0x112, {{0x110, 1}}},
+      {"start offset moves a record out of range", ":02900000AABB01\n", 0x8000, 0, 0, {}},
+      {"start offset moves a record", ":020010000102EB\n", 0x100, 1, 0x112, {{0x110, 1}}},
       {"segment base", ":020000020100FB\n:02000000ABCD86\n", 0, 1, 0x1002, {{0x1000, 0xAB}}},
       {"linear base drops the data", ":020000040001F9\n:02000000ABCD86\n", 0, 0, 0, {}},
       {"end record stops reading", ":00000001FF\n:02000000ABCD86\n", 0, 0, 0, {}},
@@ -74,7 +76,10 @@ TEST(LoadHexFile, EdgeCases) {
     EXPECT_EQ(l.image.CodeSize, c.code_size) << c.name;
     for (auto [address, value] : c.bytes)
       EXPECT_EQ(l.machine.CodeMemory[size_t(address)], value) << c.name << " at " << address;
-    EXPECT_TRUE(l.reporter.messages.empty()) << c.name;
+    const std::vector<std::string> warnings =
+        c.bad_checksum_line ? std::vector<std::string>{BadHexChecksumText(c.bad_checksum_line)}
+                            : std::vector<std::string>{};
+    EXPECT_EQ(l.reporter.messages, warnings) << c.name;
   }
 }
 

@@ -30,7 +30,7 @@ TEST(Regressions, DamagedFilesNeverReadOutsideTheirData) {
   const std::map<std::string, int> expected = {
       {"omf-truncated-in-record", 0}, {"omf-length-past-end", 0}, {"omf-cut-type-index", 1},
       {"omf-overlong-names", 1},      {"omf-member-count", 0x10000}, {"hex-long-linear", 0},
-      {"hex-unterminated", 1}};
+      {"hex-unterminated", 1},        {"omf-many-modules", 1000},    {"hex-bad-checksum", 1}};
   const std::filesystem::path dir = TARX_IMAGE_REGRESSIONS_DIR;
   ASSERT_TRUE(std::filesystem::is_directory(dir));
   int files = 0;

@@ -47,7 +47,9 @@ TEST(Robustness, DamagedComponents) {
                           "gp[3]", "xp[1]", "big.m3", "tp.c", "s.next->arr[0]"};
   for (int round = 0; round < 400; ++round) {
     testing::ValueFixture f;
-    for (TypeComponent& c : f.debug.ModuleTable[0].types) {
+    TypeList& types = f.debug.ModuleTable[0].types;
+    for (size_t i = 0; i < types.size(); ++i) {
+      TypeComponent& c = types.Mutable(i);
       std::uniform_int_distribution<int> action(0, 3);
       switch (action(random)) {
         case 0:  // cut the payload short

@@ -150,7 +150,7 @@ TEST_F(TypeComponents, StructureMembers) {
 
   // Twenty members cannot be expanded; nineteen can.
   EXPECT_FALSE(ReadMembers(f.debug, Typed(41), table));
-  auto& list = f.debug.ModuleTable[0].types[42 - 32].payload;
+  auto& list = f.debug.ModuleTable[0].types.Mutable(42 - 32).payload;
   list[0] = 19;
   ASSERT_TRUE(ReadMembers(f.debug, Typed(41), table));
   EXPECT_EQ(table.count, 19);
@@ -193,7 +193,7 @@ TEST_F(TypeComponents, CompositeTypeNames) {
   EXPECT_EQ(name, "struct(union) ");
   EXPECT_FALSE(CompositeTypeName(f.debug, Typed(32), name));
   // A type name whose text runs past its payload.
-  f.debug.ModuleTable[0].types[37 - 32] = testing::Component(0x24, {0, 200, 'p'});
+  f.debug.ModuleTable[0].types.Mutable(37 - 32) = testing::Component(0x24, {0, 200, 'p'});
   EXPECT_FALSE(CompositeTypeName(f.debug, Typed(35), name));
 }
 

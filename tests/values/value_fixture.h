@@ -50,7 +50,7 @@ struct ValueFixture {
   ValueFixture() {
     DebugModule module;
     module.name = "MAIN";
-    std::vector<TypeComponent>& t = module.types;
+    TypeList& t = module.types;
     t.push_back(Component(0x22, {2, 2, 0, 5, 0, 4}));              // 32 int[2][5]
     t.push_back(Component(0x22, {3, 2, 0, 3, 0, 4, 0, 3}));        // 33 uchar[2][3][4]
     std::vector<uint8_t> list = {4, 0};                            // 34 members of point

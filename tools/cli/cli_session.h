@@ -63,6 +63,7 @@ struct CliSession {
   CliReporter reporter;
   CliOptions options;
   bool quit_requested = false;
+  bool bad_argument = false;  // a command had an argument out of range: exit status 2
 
   std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
   RunVariables run;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <ostream>
 
 #include "tools/cli/cli_session.h"
@@ -86,6 +88,24 @@ bool RunCommandText(CliSession& session, const std::string& text) {
     if (session.quit_requested) break;
   }
   return ok;
+}
+
+bool ParseDecimal(const std::string& text, long long min, long long max, long long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long number = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || !std::isdigit(static_cast<unsigned char>(text.back())))
+    return false;
+  if (number < min || number > max) return false;
+  value = number;
+  return true;
+}
+
+bool BadArgument(CliSession& session, const std::string& message) {
+  *session.err << message << "\n";
+  session.bad_argument = true;
+  return false;
 }
 
 long ParseHexAddress(const std::string& text) {

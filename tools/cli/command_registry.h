@@ -37,6 +37,14 @@ bool RunCommand(CliSession& session, const std::vector<std::string>& words);
 // Runs every command of a text; returns false when any failed.
 bool RunCommandText(CliSession& session, const std::string& text);
 
+// A decimal number in min..max (an optional '-' for a negative min); false for anything else:
+// no digits, other characters, or a value outside the range (also one past 64 bits).
+bool ParseDecimal(const std::string& text, long long min, long long max, long long& value);
+
+// A number or argument out of its range: prints the message on the error stream, makes the
+// session's exit status 2 and returns false.
+bool BadArgument(CliSession& session, const std::string& message);
+
 // Parses a hex address as the commands take it: "0x12AB", "12ABH", "12AB". -1 when not a number.
 long ParseHexAddress(const std::string& text);
 

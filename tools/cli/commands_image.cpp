@@ -33,9 +33,11 @@ std::string Range(int32_t low, int32_t high) {
 bool ModuleArgument(CliSession& s, const std::vector<std::string>& args, int& module) {
   if (s.debug.ModuleCount() == 0) return Fail(s, "No debug information loaded.");
   if (args.size() != 1) return Fail(s, "a module number is needed (see 'info modules')");
-  char* end = nullptr;
-  const long value = std::strtol(args[0].c_str(), &end, 10);
-  if (args[0].empty() || *end != '\0' || value < 0 || value >= s.debug.ModuleCount())
+  // Not a number at all is a bad argument; a number past the table is a module not there.
+  long long value = 0;
+  if (!ParseDecimal(args[0], 0, 0x7FFFFFFF, value))
+    return BadArgument(s, "not a module number: " + args[0]);
+  if (value >= s.debug.ModuleCount())
     return Fail(s, "no module " + args[0] + " (0.." + std::to_string(s.debug.ModuleCount() - 1) +
                        ")");
   module = int(value);
@@ -76,7 +78,7 @@ const char* ClassName(int memory_class) {
   }
 }
 
-void PrintSymbols(CliSession& s, const std::vector<DebugSymbol>& symbols, const char* indent) {
+void PrintSymbols(CliSession& s, const SymbolList& symbols, const char* indent) {
   for (const DebugSymbol& symbol : symbols) {
     *s.out << indent << symbol.name << " " << ClassName(symbol.memory_class) << " "
            << Hex4(symbol.offset) << " type " << symbol.type_index << "\n";
@@ -88,7 +90,7 @@ bool InfoModules(CliSession& s, const std::vector<std::string>& args) {
   if (s.debug.ModuleCount() == 0) return Fail(s, "No debug information loaded.");
   for (int m = 0; m < s.debug.ModuleCount(); ++m) {
     const DebugModule& module = s.debug.ModuleTable[size_t(m)];
-    size_t symbols = module.symbols.size();
+    size_t symbols = module.symbols.size() + module.statics.size();
     for (const DebugProcedure& procedure : module.procedures) symbols += procedure.symbols.size();
     *s.out << m << " " << module.name << " " << module.source_path << " "
            << Range(module.low, module.high) << " lines=" << module.LineCount()
@@ -115,6 +117,7 @@ bool InfoSymbols(CliSession& s, const std::vector<std::string>& args) {
   if (!ModuleArgument(s, args, m)) return false;
   const DebugModule& module = s.debug.ModuleTable[size_t(m)];
   PrintSymbols(s, module.symbols, "");
+  PrintSymbols(s, module.statics, "");
   for (const DebugProcedure& procedure : module.procedures) {
     if (procedure.symbols.empty()) continue;
     *s.out << (procedure.name.empty() ? "(module)" : procedure.name) << ":\n";
@@ -151,9 +154,9 @@ bool Addr(CliSession& s, const std::vector<std::string>& args) {
   const size_t colon = args[0].rfind(':');
   if (colon == std::string::npos || colon == 0) return Fail(s, "usage: addr FILE:LINE");
   const std::string file = args[0].substr(0, colon);
-  char* end = nullptr;
-  const long line = std::strtol(args[0].c_str() + colon + 1, &end, 10);
-  if (*end != '\0' || line <= 0) return Fail(s, "not a line number: " + args[0].substr(colon + 1));
+  long long line = 0;
+  if (!ParseDecimal(args[0].substr(colon + 1), 1, 0x7FFFFFFF, line))
+    return BadArgument(s, "not a line number 1..2147483647: " + args[0].substr(colon + 1));
   if (s.debug.ModuleCount() == 0) return Fail(s, "No debug information loaded.");
   const int module = ModuleOfName(s.debug, file);
   if (module < 0) return Fail(s, "no module has the source file " + file);
@@ -166,9 +169,11 @@ bool Addr(CliSession& s, const std::vector<std::string>& args) {
 bool Save(CliSession& s, const std::vector<std::string>& args) {
   if (args.size() != 2 || (args[0] != "hex" && args[0] != "bin"))
     return Fail(s, "usage: save hex|bin PATH");
-  if (SaveLength(s.image, false) == 0) return Fail(s, "No program loaded.");
-  return args[0] == "hex" ? SaveHexFile(args[1], *s.machine, s.image, false, s.reporter)
-                          : SaveBinaryFile(args[1], *s.machine, s.image, false, s.reporter);
+  // With the external ROM on the target, what "Load Target Rom" read is saved too.
+  const bool target_rom = s.emulator.extRomOnTarget != 0;
+  if (SaveLength(s.image, target_rom) == 0) return Fail(s, "No program loaded.");
+  return args[0] == "hex" ? SaveHexFile(args[1], *s.machine, s.image, target_rom, s.reporter)
+                          : SaveBinaryFile(args[1], *s.machine, s.image, target_rom, s.reporter);
 }
 
 CommandRegistrar info_modules("info modules",

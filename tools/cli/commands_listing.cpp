@@ -43,10 +43,10 @@ bool Disasm(CliSession& s, const std::vector<std::string>& args) {
   if (address < 0 || address > 0xFFFF) return Fail(s, "bad address '" + args[0] + "'");
   long count = 16;
   if (args.size() == 2) {
-    char* end = nullptr;
-    count = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || count < 1 || count > 0x10000)
-      return Fail(s, "bad count '" + args[1] + "' (1..65536)");
+    long long number = 0;
+    if (!ParseDecimal(args[1], 1, 0x10000, number))
+      return BadArgument(s, "bad count '" + args[1] + "' (1..65536)");
+    count = long(number);
   }
   // A plain linear walk from ADDR, to the end of the code space at most.
   const std::vector<uint8_t> code = ListingCode(*s.machine, 0x10000);

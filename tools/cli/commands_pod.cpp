@@ -73,8 +73,9 @@ bool WorkOnline(CliSession& s, const std::vector<std::string>& args) {
       return Fail(s, "unknown port back end '" + s.options.port + "' (auto, ppdev, direct, soft)");
     s.pod = std::make_unique<CliPod>(s, choice);
   }
+  // The program, its debug information and the breakpoints stay: whatever was loaded or built
+  // goes to the pod found, and the breakpoints with it.
   s.pod->protocol->DetectEmulator();
-  ReleaseDebugInfo(s.debug, s.image);
   if (!Online(s)) {
     s.reporter.Message(pod_text::kNoEmulatorConnected);
     return false;
@@ -83,12 +84,7 @@ bool WorkOnline(CliSession& s, const std::vector<std::string>& args) {
   std::snprintf(text, sizeof text, "Emulator found at %03X (%s port).",
                 s.pod->link->PrinterPortBase, s.pod->port->Name().c_str());
   *s.out << text << "\n";
-  // Work Online unloads the program; the terminal loads the session's program again, which
-  // goes to the pod as every load does while online.
-  if (s.options.file.empty()) return true;
-  std::string error;
-  if (!LoadProgram(s, s.options.file, s.options.format, s.options.start, error))
-    return Fail(s, error);
+  if (s.image.CodeSize == 0) return true;
   return Download(s);
 }
 
@@ -112,9 +108,9 @@ bool RefreshXdata(CliSession& s, const std::vector<std::string>& args) {
 }
 
 bool LoadTargetRom(CliSession& s, const std::vector<std::string>& args) {
-  char* end = nullptr;
-  const long k = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : -1;
-  if (args.size() != 1 || *end != '\0' || k < 0 || k > 64) return Fail(s, "usage: target-rom K (0..64)");
+  long long k = 0;
+  if (args.size() != 1) return Fail(s, "usage: target-rom K (0..64)");
+  if (!ParseDecimal(args[0], 0, 64, k)) return BadArgument(s, "usage: target-rom K (0..64)");
   if (!Online(s)) return Fail(s, pod_text::kNoEmulatorConnected);
   if (!s.emulator.extRomOnTarget)
     return Fail(s, "Load Target Rom needs the external ROM on the target (emulator extRomOnTarget 1).");
@@ -156,11 +152,14 @@ bool Emulator(CliSession& s, const std::vector<std::string>& args) {
   }
   if (args.size() != 2) return Fail(s, "usage: emulator [FIELD VALUE]");
   if (s.run.TargetStarted.load()) return Fail(s, "Stop the target first.");
-  char* end = nullptr;
-  const long value = std::strtol(args[1].c_str(), &end, 10);
-  if (args[1].empty() || *end != '\0') return Fail(s, "not a number: " + args[1]);
   for (int i = 0; i < EmulatorSettings::kFieldCount; ++i) {
     if (!SameName(args[0], kFieldNames[i])) continue;
+    // The clock divider is 0..3, the device one of the table's, every other field a flag.
+    const long long most = i == 3 ? 3 : i == 4 ? kCpuCount - 1 : 1;
+    long long value = 0;
+    if (!ParseDecimal(args[1], 0, most, value))
+      return BadArgument(s, std::string(kFieldNames[i]) + " takes 0.." + std::to_string(most) +
+                                ", not " + args[1]);
     const bool ram_changed = i == 0 && fields[0] != value;
     const bool rom_changed = i == 1 && fields[1] != value;
     const bool cpu_changed = i == 4 && fields[4] != value;

@@ -12,7 +12,8 @@
 #include "image/debug_info.h"
 #include "image/disassembly_listing.h"
 #include "image/omf_reader.h"
-#include "project/atomic_file.h"
+#include "image/atomic_file.h"
+#include "image/input_file.h"
 #include "project/build_runner.h"
 #include "project/output_log.h"
 #include "project/path_names.h"
@@ -46,10 +47,17 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(buffer) + "/" + path;
 }
 
+// The terminal has no child windows: a project keeps the window lists it was read with.
+class CliProjectHost : public ProjectHost {
+ public:
+  bool HasChildWindows() const override { return false; }
+};
+
 // What a build needs from the session: the reader, the tables and code memory.
 class CliBuildHost : public BuildHost {
  public:
   explicit CliBuildHost(CliSession& s) : s_(s) {}
+  bool HasChildWindows() const override { return false; }
   void StopTarget() override {}
   void ReleaseDebugInfo() override { tarx::ReleaseDebugInfo(s_.debug, s_.image); }
   void ClearCodeMemory() override { s_.machine->CodeMemory.fill(0); }
@@ -84,7 +92,11 @@ bool Fail(CliSession& s, const std::string& message) {
 bool ProjectOpen(CliSession& s, const std::vector<std::string>& args) {
   if (args.size() != 1) return Fail(s, "usage: project open P.prj");
   EnsureSettings(s);
-  ProjectHost host;
+  // A missing or unreadable file is named as such (the reader itself is silent about it).
+  std::string problem;
+  if (CheckInputFile(args[0], kMaxProjectFileSize, problem) == InputFileStatus::kCannotOpen)
+    return Fail(s, problem + ".");
+  CliProjectHost host;
   ProjectContext context = MakeProjectContext(s, host);
   if (!ReadProject(context, AbsolutePath(args[0]))) {
     if (!s.project.IsOpen()) *s.err << "No project is open.\n";
@@ -104,13 +116,18 @@ bool ProjectNew(CliSession& s, const std::vector<std::string>& all_args) {
   const std::string path = ReplaceExtension(AbsolutePath(args[0]), ".prj");
   if (DirectoryOf(path).empty() || StemOf(path).empty())
     return Fail(s, "Enter the filename includes the entire directory path.");
-  ProjectHost host;
+  CliProjectHost host;
   ProjectContext context = MakeProjectContext(s, host);
   CloseProject(context);
   ResetProject(s.project, s.program_directory);
   s.project.path = path;
   s.project.directory = DirectoryOf(path);
   for (size_t i = 1; i < args.size(); ++i) s.project.files.push_back(AbsolutePath(args[i]));
+  std::string too_long;
+  if (!ProjectEntriesFit(s.project, too_long)) {
+    ResetProject(s.project, s.program_directory);
+    return Fail(s, "The entry '" + too_long + "' is longer than 255 characters.");
+  }
   ProjectState stored = s.project;
   if (relative) {
     for (std::string& file : stored.files) {
@@ -146,7 +163,7 @@ bool ProjectShow(CliSession& s, const std::vector<std::string>&) {
 
 bool ProjectClose(CliSession& s, const std::vector<std::string>&) {
   EnsureSettings(s);
-  ProjectHost host;
+  CliProjectHost host;
   ProjectContext context = MakeProjectContext(s, host);
   if (!s.project.IsOpen()) return Fail(s, "No project is open.");
   if (!CloseProject(context)) return Fail(s, "The project file could not be written.");

@@ -68,10 +68,9 @@ long ResolveLocation(const CliSession& s, const std::string& text, std::string& 
   }
   const std::string file = Lower(text.substr(0, colon));
   const std::string line_text = text.substr(colon + 1);
-  char* end = nullptr;
-  const long line = std::strtol(line_text.c_str(), &end, 10);
-  if (line_text.empty() || *end != '\0' || line < 1) {
-    error = "bad line number in " + text;
+  long long line = 0;
+  if (!ParseDecimal(line_text, 1, 0x7FFFFFFF, line)) {
+    error = "bad line number in " + text + " (1..2147483647)";
     return -1;
   }
   for (int m = 0; m < s.debug.ModuleCount(); ++m) {
@@ -146,6 +145,8 @@ bool SetBreak(CliSession& s, const std::vector<std::string>& args, bool on) {
   std::string error;
   const long address = ResolveLocation(s, args[0], error);
   if (address < 0) return Fail(s, error);
+  if (!on && !s.breakpoint_map.ProgramBreakAt(int(address)))
+    return Fail(s, "No breakpoint at " + Hex4(address) + ".");
   if (!s.breakpoints.SetProgramBreak(int(address), on)) return false;
   const std::string source = SourceText(s, int(address));
   *s.out << (on ? "Breakpoint at " : "Deleted breakpoint at ") << Hex4(address)
@@ -177,9 +178,10 @@ bool DumpMemory(CliSession& s, const std::vector<std::string>& args) {
   const long start = ParseHexAddress(args[0].substr(colon + 1));
   long count = 16;
   if (args.size() == 2) {
-    char* end = nullptr;
-    count = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || count < 1) return Fail(s, "bad count " + args[1]);
+    long long number = 0;
+    if (!ParseDecimal(args[1], 1, 0x10000, number))
+      return BadArgument(s, "bad count " + args[1] + " (1..65536)");
+    count = long(number);
   }
   MachineState& m = *s.machine;
   long limit;
@@ -256,10 +258,9 @@ CommandRegistrar until_command(
 CommandRegistrar delay_command(
     "delay", "delay MS                pause between repetitions of the continual forms",
     [](CliSession& s, const std::vector<std::string>& args) {
-      char* end = nullptr;
-      const long ms = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : -1;
-      if (args.size() != 1 || *end != '\0' || ms < 0 || ms > 60000)
-        return Fail(s, "usage: delay MS (0..60000)");
+      long long ms = 0;
+      if (args.size() != 1) return Fail(s, "usage: delay MS (0..60000)");
+      if (!ParseDecimal(args[0], 0, 60000, ms)) return BadArgument(s, "usage: delay MS (0..60000)");
       s.run.ContinualDelay = int32_t(ms);
       return true;
     });

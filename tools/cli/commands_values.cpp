@@ -1,4 +1,5 @@
 // The terminal debugger's commands over program variables: print, hex, set, members.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,31 @@ bool Evaluate(CliSession& s, const std::string& text, ValueDescriptor& out) {
   return EvaluateExpression(Context(s), text, out);
 }
 
+// A number in the expression that does not fit the target's widest type (32 bits): such a
+// literal would otherwise be taken as some other value.
+bool HasOversizedNumber(const std::string& text) {
+  auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) || (at > 0 && identifier(text[at - 1])))
+      continue;
+    size_t end = at;
+    while (end < text.size() && identifier(text[end])) ++end;
+    const std::string word = text.substr(at, end - at);
+    const bool hex = word.size() > 2 && (word[1] == 'x' || word[1] == 'X');
+    const std::string digits = hex ? word.substr(2) : word;
+    const size_t significant = digits.find_first_not_of('0');
+    if (significant != std::string::npos) {
+      const std::string value = digits.substr(significant);
+      if (hex ? value.size() > 8 : (value.size() > 10 || (value.size() == 10 && value > "4294967295")))
+        if (value.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+            std::string::npos)
+          return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
 bool Idle(CliSession& s) {
   if (s.run.RunState.load() == kIdle) return true;
   *s.err << "The target is running.\n";
@@ -53,6 +79,8 @@ bool EvaluateArguments(CliSession& s, const std::vector<std::string>& args, cons
   }
   if (!Idle(s)) return false;
   text = Joined(args);
+  if (HasOversizedNumber(text))
+    return BadArgument(s, text + ": a number is out of range (at most 32 bits)");
   if (!Evaluate(s, text, value)) {
     *s.out << text << ": " << kInvalidText << "\n";
     return false;

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <string>
 
+#include "image/input_file.h"
+#include "tools/cli/escaping_output.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
 #include "tools/cli/load_program.h"
@@ -23,19 +24,13 @@ int BadArguments(const std::string& why) {
   return 2;
 }
 
-bool ParseNumber(const std::string& text, bool hex, long& value) {
-  if (hex) {
-    value = tarx::cli::ParseHexAddress(text);
-    return value >= 0;
-  }
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return !text.empty() && *end == '\0' && value >= 0;
-}
+// Longest --timeout: about 24 days, far inside what the clock's arithmetic holds.
+constexpr long long kMaxTimeoutMs = 2147483647;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace tarx;
   using namespace tarx::cli;
   CliOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -57,12 +52,16 @@ int main(int argc, char** argv) {
         return BadArguments("unknown format '" + options.format + "'");
     } else if (arg == "--start" || arg == "--until") {
       long& into = arg == "--start" ? options.start : options.until;
-      if (!value(text) || !ParseNumber(text, true, into) || into > 0xFFFF)
+      into = value(text) ? ParseHexAddress(text) : -1;
+      if (into < 0 || into > 0xFFFF)
         return BadArguments(arg + " needs a hex address 0..FFFF");
     } else if (arg == "--max" || arg == "--timeout") {
-      long& into = arg == "--max" ? options.max : options.timeout_ms;
-      if (!value(text) || !ParseNumber(text, false, into))
-        return BadArguments(arg + " needs a decimal number");
+      const bool max = arg == "--max";
+      const long long limit = max ? std::numeric_limits<long>::max() : kMaxTimeoutMs;
+      long long number = 0;
+      if (!value(text) || !ParseDecimal(text, 0, limit, number))
+        return BadArguments(arg + " needs a decimal number 0.." + std::to_string(limit));
+      (max ? options.max : options.timeout_ms) = long(number);
     } else if (arg == "-x") {
       if (!value(text)) return BadArguments("-x needs commands");
       options.commands += (options.commands.empty() ? "" : "; ") + text;
@@ -82,13 +81,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  CliSession session(std::cout, std::cerr, options.answer_yes);
+  // Everything printed from here on may carry names read from files: control characters are
+  // shown escaped.
+  EscapingBuffer out_buffer(std::cout.rdbuf()), err_buffer(std::cerr.rdbuf());
+  std::ostream out(&out_buffer), err(&err_buffer);
+  CliSession session(out, err, options.answer_yes);
   session.options = options;
 
   if (!options.file.empty()) {
     std::string error;
     if (!LoadProgram(session, options.file, options.format, options.start, error)) {
-      std::cerr << "tarx-cli: " << error << "\n";
+      err << "tarx-cli: " << error << std::endl;
       return 2;
     }
   }
@@ -100,14 +103,16 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   if (!options.script.empty()) {
-    std::ifstream script(options.script);
-    if (!script) {
-      std::cerr << "tarx-cli: cannot read script '" << options.script << "'\n";
+    std::string text;
+    const InputFileStatus status = ReadInputFile(options.script, kMaxTextFileSize, text);
+    if (status != InputFileStatus::kOk) {
+      std::string problem;
+      CheckInputFile(options.script, kMaxTextFileSize, problem);
+      err << "tarx-cli: script: " << (problem.empty() ? "cannot read " + options.script : problem)
+          << std::endl;
       return 2;
     }
-    std::stringstream text;
-    text << script.rdbuf();
-    ok = RunCommandText(session, text.str()) && ok;
+    ok = RunCommandText(session, text) && ok;
   }
   if (!options.commands.empty()) ok = RunCommandText(session, options.commands) && ok;
   if (options.script.empty() && options.commands.empty()) {
@@ -120,8 +125,11 @@ int main(int argc, char** argv) {
     while (!session.quit_requested) {
       if (interactive) std::cout << "(tarx) " << std::flush;
       if (!std::getline(std::cin, line)) break;
-      RunCommandText(session, line);
+      ok = RunCommandText(session, line) && ok;
     }
   }
+  out.flush();
+  err.flush();
+  if (session.bad_argument) return 2;
   return ok ? 0 : 1;
 }

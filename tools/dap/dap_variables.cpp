@@ -184,8 +184,12 @@ void DapServer::Variables(const Json& request) {
     const int module = debug.CurrentModule;
     if (module >= 0 && module < debug.ModuleCount()) {
       symbols_of(debug.ModuleTable[module].symbols);
+      symbols_of(debug.ModuleTable[module].statics);
     } else {
-      for (const DebugModule& m : debug.ModuleTable) symbols_of(m.symbols);
+      for (const DebugModule& m : debug.ModuleTable) {
+        symbols_of(m.symbols);
+        symbols_of(m.statics);
+      }
     }
   } else if (reference == kRegistersReference) {
     for (const RegisterEntry& r : kRegisters) {

@@ -239,8 +239,14 @@ void WorkbenchRunWiring::InstallPodCommands() {
   app_.core_commands[cmd::kWorkOnline] = [this] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Without an open link no pod can answer: detection then leaves the simulator in charge.
-    if (app_.pod_station) app_.pod_station->protocol().DetectEmulator();
-    frame_.ReleaseDebugInfo();
+    // The program, its debug information and the breakpoints stay; a pod that answers gets
+    // the loaded code and the breakpoints at once.
+    if (app_.pod_station) {
+      PodProtocol& pod = app_.pod_station->protocol();
+      pod.DetectEmulator();
+      if (app_.run.OnlineMode.load() && app_.image.CodeSize != 0)
+        pod.DownloadCommand(app_.image.CodeSize, [](int) {}, {});
+    }
     QApplication::restoreOverrideCursor();
     frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
     if (!app_.run.OnlineMode.load()) app_.reporter().Message(pod_text::kNoEmulatorConnected);

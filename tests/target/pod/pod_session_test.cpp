@@ -191,5 +191,30 @@ TEST(PodSession, TargetRomAndXdataRefresh) {
   EXPECT_EQ(online.s.machine->XdataMemory[0xFFFF], 0x42);
 }
 
+// Work Online keeps what was loaded and the breakpoints: the pod gets both.
+TEST(PodSession, WorkOnlineKeepsTheProgramItsDebugInformationAndBreakpoints) {
+  if (!HaveFixture()) GTEST_SKIP() << "fixtures not found at " << TARX_FIXTURES_DIR;
+  Session session(kStopwatch, false);
+  ASSERT_TRUE(session.Run("break main.c:50")) << session.err.str();
+  const int32_t code_size = session.s.image.CodeSize;
+  const int modules = session.s.debug.ModuleCount();
+  session.s.options.port = "soft";
+  session.s.pod = std::make_unique<CliPod>(session.s, PortChoice::kSoft);
+  static_cast<SoftPortLink&>(*session.s.pod->port).set_delays(false);
+  ASSERT_TRUE(session.Run("online")) << session.err.str();
+  EXPECT_EQ(session.s.image.CodeSize, code_size);
+  EXPECT_EQ(session.s.debug.ModuleCount(), modules);
+  ASSERT_EQ(session.MapBytesWith(BreakpointMap::kProgramBreak), 1);
+  for (int a = 0; a < BreakpointMap::kSize; ++a) {
+    if (session.s.breakpoint_map.ProgramBreakAt(a)) {
+      EXPECT_TRUE(session.pod().BreakBit(PodSpace::kCode, a)) << a;
+    }
+  }
+  // The pod holds the program: going there stops at the breakpoint's line.
+  session.out.str("");
+  ASSERT_TRUE(session.Run("go")) << session.err.str();
+  EXPECT_NE(session.out.str().find("main.c:50"), std::string::npos) << session.out.str();
+}
+
 }  // namespace
 }  // namespace tarx::test

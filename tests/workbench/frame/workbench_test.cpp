@@ -168,8 +168,8 @@ class WorkbenchTest : public QObject {
     QCOMPARE(bench.dialogs.titles.back(), QStringLiteral("Open Project"));
   }
 
-  // Work Online with no pod on the port: the program is released (Go goes grey), the
-  // simulator stays in charge and the user is told.
+  // Work Online with no pod on the port: the simulator stays in charge with the program, its
+  // debug information and its breakpoints, and the user is told.
   void workOnlineWithoutPod() {
     if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
     TestWorkbench bench;
@@ -178,15 +178,20 @@ class WorkbenchTest : public QObject {
     bench.dialogs.answers = {QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch/Objects/project")};
     WhenModal([](QWidget* dialog) { Press(dialog, QDialogButtonBox::Ok); }, "FileType");
     QVERIFY(frame.Execute(cmd::kLoadAs));
-    QVERIFY(bench.app->image.CodeSize > 0);
+    const int32_t code_size = bench.app->image.CodeSize;
+    QVERIFY(code_size > 0);
+    const int modules = bench.app->debug.ModuleCount();
+    (*bench.app->breakpoints)[0x000E] |= BreakpointMap::kProgramBreak;
     bench.reporter.messages.clear();
     QVERIFY(frame.action(cmd::kWorkOnline)->isEnabled());
     QVERIFY(frame.Execute(cmd::kWorkOnline));
     QCOMPARE(bench.reporter.messages, (std::vector<std::string>{"No emulator connected."}));
-    QCOMPARE(bench.app->image.CodeSize, 0);
+    QCOMPARE(bench.app->image.CodeSize, code_size);
+    QCOMPARE(bench.app->debug.ModuleCount(), modules);
+    QVERIFY(bench.app->breakpoints->ProgramBreakAt(0x000E));
     QCOMPARE(bench.app->run.OnlineMode.load(), 0);
     frame.UpdateCommands();
-    QVERIFY(!frame.action(cmd::kGo)->isEnabled());
+    QVERIFY(frame.action(cmd::kGo)->isEnabled());
     QVERIFY(!frame.action(cmd::kWorkOnline)->isChecked());
     QVERIFY(!frame.action(cmd::kRefreshXdata)->isEnabled());
   }

@@ -1,6 +1,7 @@
 // Writes a file so that it is either wholly replaced or left as it was: the bytes go to a
 // temporary file in the same directory, which is renamed over the old file only after every
-// byte reached the disk.
+// byte reached the disk. A path that is a symbolic link is written through: the link's target is
+// replaced and the link stays.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,8 @@ class AtomicFileWriter {
   // Flushes, syncs and renames over the target. False (and the old file untouched) when any
   // write failed or the rename did.
   bool Commit();
+  // The errno of the first failing call, 0 when none failed.
+  int error() const { return error_; }
 
  private:
   void Discard();
@@ -31,6 +34,7 @@ class AtomicFileWriter {
   std::string temp_path_;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // Writes `bytes` to `path` through an AtomicFileWriter.

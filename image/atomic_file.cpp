@@ -1,27 +1,55 @@
-#include "project/atomic_file.h"
+#include "image/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 namespace tarx {
+
+namespace {
+
+// The file a path finally names: symbolic links followed (also a dangling one, whose target is
+// then created), so that the rename replaces the target and keeps the link.
+std::string ThroughLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+    if (n < 0) return current;
+    target[n] = '\0';
+    if (target[0] == '/') {
+      current = target;
+    } else {
+      const size_t slash = current.rfind('/');
+      current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+  }
+  return current;
+}
+
+}  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open(const std::string& path) {
   Discard();
-  path_ = path;
+  path_ = ThroughLinks(path);
   failed_ = false;
-  std::string pattern = path + ".tmp-XXXXXX";
+  error_ = 0;
+  std::string pattern = path_ + ".tmp-XXXXXX";
   fd_ = mkstemp(pattern.data());
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
   temp_path_ = pattern;
   // Keep the old file's permissions; a new file gets the usual rw-r--r--.
   struct stat old{};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
   fchmod(fd_, mode);
   return true;
 }
@@ -33,6 +61,7 @@ void AtomicFileWriter::Write(const void* data, size_t size) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       failed_ = true;
       return;
     }
@@ -43,10 +72,20 @@ void AtomicFileWriter::Write(const void* data, size_t size) {
 
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
-  if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
-  if (::close(fd_) != 0) failed_ = true;
+  if (!failed_ && ::fsync(fd_) != 0) {
+    error_ = errno;
+    failed_ = true;
+  }
+  if (::close(fd_) != 0 && !failed_) {
+    error_ = errno;
+    failed_ = true;
+  }
   fd_ = -1;
-  if (failed_ || std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  if (!failed_ && std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    error_ = errno;
+    failed_ = true;
+  }
+  if (failed_) {
     ::unlink(temp_path_.c_str());
     temp_path_.clear();
     return false;
