@@ -166,7 +166,7 @@ void DapServer::Variables(const Json& request) {
   const int reference = request.at("arguments").at("variablesReference").get<int>();
   const DebugInfo& debug = s.debug;
   Json list = Json::array();
-  auto symbols_of = [&](const std::vector<DebugSymbol>& symbols) {
+  auto symbols_of = [&](const SymbolList& symbols) {
     for (const DebugSymbol& symbol : symbols) {
       if (symbol.name.empty() || symbol.name[0] == '?') continue;
       // Code labels and procedures are not variables; tables in CODE are.
