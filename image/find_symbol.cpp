@@ -22,10 +22,11 @@ const DebugSymbol* FindIn(const SymbolList& symbols, const std::string& name,
   return nullptr;
 }
 
-// A module's own table: its symbols, then its file's statics.
+// A module's own table: its file's statics (its own records, which come before the publics of
+// the modules after it), then the symbols it shares.
 const DebugSymbol* FindModuleSymbol(const DebugModule& module, const std::string& name) {
-  if (const DebugSymbol* symbol = FindIn(module.symbols, name)) return symbol;
-  return FindIn(module.statics, name);
+  if (const DebugSymbol* symbol = FindIn(module.statics, name)) return symbol;
+  return FindIn(module.symbols, name);
 }
 
 void Take(const DebugSymbol& symbol, SymbolLookup& out) {
