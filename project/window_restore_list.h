@@ -19,6 +19,7 @@ enum WindowKind : uint8_t {
   kInternalRamWindow = 5,
   kStackWindow = 6,
   kProjectParametersWindow = 7,
+  kCallStackWindow = 8,
 };
 
 class WindowRestoreList {

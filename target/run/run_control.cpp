@@ -171,6 +171,7 @@ void RunControl::OnRun() {
   // What windows changed since the last stop goes into the history before the target moves.
   if (!use_pod) history_.Sync(m_);
   const bool reverse = run_.RunState.load() == kReverse;
+  if (!reverse) reverse_hit_start_ = false;
   worker_active_.store(true);
   try {
     if (use_pod && (body == nullptr || reverse))

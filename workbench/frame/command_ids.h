@@ -18,6 +18,10 @@ inline constexpr int kGo = 32772, kTraceInto = 32784, kStepOver = 32773, kRunToC
                      kGoOverReturn = 32821, kRun = 32785, kTraceContinually = 32786,
                      kStepContinually = 32787, kSetNewPc = 32781, kHalt = 32788, kStop = 32774,
                      kToggleBreakpoint = 32776, kRemoveAllBreakpoints = 32777;
+// Run: the backward commands over the simulator's execution history, and its settings.
+inline constexpr int kStepBack = 33101, kReverseTraceInto = 33102, kReverseStepOver = 33103,
+                     kReverseGoOverReturn = 33104, kReverseGo = 33105, kRecordHistory = 33106,
+                     kHistorySize = 33107;
 // Option
 inline constexpr int kSelectCpu = 32827, kSetEmulator = 32791, kSetBreak = 32822,
                      kEnvironment = 32780, kRefreshXdata = 32790, kLoadTargetRom = 32829,
@@ -29,7 +33,7 @@ inline constexpr int kToolbar1 = 32832, kToolbar2 = 32833, kStatusBar = 59393,
 inline constexpr int kCascade = 32811, kTileHorizontally = 32812, kTileVertically = 32813,
                      kWindowCpu = 32800, kWindowBit = 32802, kWindowStack = 32828,
                      kWindowPeripheral = 32801, kWindowVariable = 32803, kWindowInternalRam = 32809,
-                     kWindowProjectParameters = 32835;
+                     kWindowProjectParameters = 32835, kWindowCallStack = 33108;
 // Help
 inline constexpr int kAbout = 57664;
 // Accelerator-only commands of table 128.

@@ -16,6 +16,10 @@ struct CommandState {
   bool extRomOnTarget = false;
   int32_t TargetRomLast = 0;
   bool OnlineMode = false;
+  // The backward commands can be given (simulator, started, history to go back to).
+  bool reverse_ready = false;
+  // The simulator records its execution history.
+  bool recording = true;
   // Project and active window.
   bool project_open = false;
   std::string project_path;           // for the Build text

@@ -86,6 +86,19 @@ const CommandRow kTable[] = {
      false, &F::OnCoreCommand, nullptr},
     {cmd::kGoOverReturn, kRun, "Go over Return", "", R::kRunReady, C::kNone, true,
      &F::OnCoreCommand, nullptr},
+    {cmd::kReverseGo, kRun, "Reverse Go              Shift+F5", "Shift+F5", R::kReverseReady,
+     C::kNone, false, &F::OnCoreCommand, "Go back to the last breakpoint passed"},
+    {cmd::kReverseTraceInto, kRun, "Reverse Trace into      Shift+F7", "Shift+F7",
+     R::kReverseReady, C::kNone, false, &F::OnCoreCommand,
+     "Go back to the start of the previous source line"},
+    {cmd::kReverseStepOver, kRun, "Reverse Step over       Shift+F8", "Shift+F8",
+     R::kReverseReady, C::kNone, false, &F::OnCoreCommand,
+     "Go back to the previous line of this routine"},
+    {cmd::kReverseGoOverReturn, kRun, "Reverse Go over Return  Shift+F11", "Shift+F11",
+     R::kReverseReady, C::kNone, false, &F::OnCoreCommand,
+     "Go back to the call of this routine"},
+    {cmd::kStepBack, kRun, "Step Back          Ctrl+Shift+F7", "Ctrl+Shift+F7", R::kReverseReady,
+     C::kNone, true, &F::OnCoreCommand, "Go back one instruction"},
     {cmd::kRun, kRun, "Run", "", R::kRunReady, C::kNone, false, &F::OnCoreCommand, nullptr},
     {cmd::kTraceContinually, kRun, "Trace into continually", "", R::kRunReady, C::kNone, false,
      &F::OnCoreCommand, nullptr},
@@ -113,6 +126,10 @@ const CommandRow kTable[] = {
     {cmd::kLoadTargetRom, kOption, "Load Target Rom", "", R::kLoadTargetRom, C::kNone, true,
      &F::OnLoadTargetRom, nullptr},
     {cmd::kWorkOnline, kOption, "Work Online", "", R::kTargetStartedClear, C::kOnline, false,
+     &F::OnCoreCommand, nullptr},
+    {cmd::kRecordHistory, kOption, "Record Execution History", "", R::kIdle, C::kRecording, false,
+     &F::OnCoreCommand, "Record what the simulator executes, to go back in it"},
+    {cmd::kHistorySize, kOption, "Execution History Size...", "", R::kIdle, C::kNone, false,
      &F::OnCoreCommand, nullptr},
 
     {cmd::kToolbar1, kView, "&Toolbar1", "", R::kAlways, C::kStandardVisible, false,
@@ -146,6 +163,8 @@ const CommandRow kTable[] = {
      &F::OnWindowKind, nullptr},
     {cmd::kWindowProjectParameters, kWindow, "Project Parameters", "", R::kAlways, C::kNone,
      false, &F::OnWindowKind, "Display project parameters"},
+    {cmd::kWindowCallStack, kWindow, "Call Stack", "", R::kAlways, C::kNone, false,
+     &F::OnWindowKind, "Display the call stack"},
 
     {cmd::kAbout, kHelp, "&About docktarx...", "", R::kAlways, C::kNone, false, &F::OnAbout,
      nullptr},
@@ -192,6 +211,7 @@ bool CommandEnabled(const CommandRow& row, const CommandState& s) {
     case R::kStop: return s.TargetStarted;
     case R::kOnlineIdle: return s.OnlineMode && idle;
     case R::kLoadTargetRom: return s.OnlineMode && s.extRomOnTarget && idle;
+    case R::kReverseReady: return s.reverse_ready && idle;
   }
   return false;
 }
@@ -204,6 +224,7 @@ bool CommandChecked(const CommandRow& row, const CommandState& s) {
     case C::kDebugVisible: return s.debug_visible;
     case C::kStatusBarVisible: return s.status_bar_visible;
     case C::kOutputVisible: return s.output_visible;
+    case C::kRecording: return s.recording;
   }
   return false;
 }

@@ -26,10 +26,11 @@ enum class EnableRule {
   kStop,                // TargetStarted
   kOnlineIdle,          // OnlineMode and RunState -1
   kLoadTargetRom,       // OnlineMode, extRomOnTarget and RunState -1
+  kReverseReady,        // a backward command can be given
 };
 
 enum class CheckRule { kNone, kOnline, kStandardVisible, kDebugVisible, kStatusBarVisible,
-                       kOutputVisible };
+                       kOutputVisible, kRecording };
 
 using CommandHandler = void (CMainFrame::*)(int id);
 

@@ -1,5 +1,5 @@
-// The eight document templates of the workbench and the window kinds they open. Template 1 holds
-// source documents (one window per file); templates 2-8 carry one state window each, which
+// The document templates of the workbench and the window kinds they open. Template 1 holds
+// source documents (one window per file); templates 2-9 carry one state window each, which
 // exists at most once. Each template creates its view through a factory that the window's own
 // code registers.
 #pragma once
@@ -26,7 +26,7 @@ struct DocTemplateInfo {
   const char* title;        // window caption
 };
 
-inline constexpr std::array<DocTemplateInfo, 8> kDocTemplates = {{
+inline constexpr std::array<DocTemplateInfo, 9> kDocTemplates = {{
     {1, "CRevavariDoc", "CEditFrm", "CMyEditView", nullptr, 0, 0, ""},
     {2, "CMyDoc", "CPerFrm", "CPeriperal", "Per", 3, 32801, "Peripheral"},
     {3, "CMyDoc", "CRamFrm", "CRam", "Ram", 5, 32809, "Internal Ram"},
@@ -35,6 +35,7 @@ inline constexpr std::array<DocTemplateInfo, 8> kDocTemplates = {{
     {6, "CMyDoc", "CBitFrm", "CBit", "Bit", 2, 32802, "Bit"},
     {7, "CMyDoc", "CRegFrm", "CRegisterWnd", "Register", 1, 32800, "CPU"},
     {8, "CMyDoc", "CStackFrm", "CStack", "Stack", 6, 32828, "Stack"},
+    {9, "CMyDoc", "CCallStackFrm", "CCallStack", "CallStack", 8, 33108, "Call Stack"},
 }};
 
 const DocTemplateInfo* TemplateOfKind(int window_kind);

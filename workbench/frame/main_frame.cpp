@@ -20,6 +20,7 @@
 #include "workbench/frame/custom_messages.h"
 #include "workbench/frame/file_view.h"
 #include "workbench/frame/message_box_reporter.h"
+#include "workbench/frame/run_wiring.h"
 #include "workbench/editor/source_view.h"
 #include "workbench/frame/status_indicator.h"
 #include "workbench/frame/toolbar_icons.h"
@@ -35,7 +36,9 @@ const int kStandardButtons[] = {cmd::kNewFile, cmd::kOpenFile,   cmd::kSaveFile,
                                 cmd::kUndo,    cmd::kRedo,       0,               cmd::kFind,
                                 cmd::kFindNext, cmd::kFindPrevious};
 const int kDebugButtons[] = {cmd::kTraceInto,   cmd::kStepOver,  cmd::kGoOverReturn,
-                             cmd::kRunToCursor, 0,               cmd::kBuild,
+                             cmd::kRunToCursor, 0,               cmd::kReverseTraceInto,
+                             cmd::kReverseStepOver, cmd::kReverseGoOverReturn, cmd::kStepBack,
+                             cmd::kReverseGo, 0,                 cmd::kBuild,
                              cmd::kRun,         cmd::kGo,        cmd::kToggleBreakpoint,
                              cmd::kRemoveAllBreakpoints, 0,      cmd::kHalt,
                              cmd::kStop,        0,               cmd::kDownloadCode,
@@ -213,6 +216,10 @@ CommandState CMainFrame::CurrentCommandState() const {
   s.CodeSize = app_.image.CodeSize;
   s.TargetRomLast = app_.image.TargetRomLast;
   s.extRomOnTarget = app_.settings.emulator.extRomOnTarget != 0;
+  if (WorkbenchRunWiring* wiring = app_.run_wiring()) {
+    s.reverse_ready = wiring->control().ReverseReady();
+    s.recording = wiring->control().history().enabled();
+  }
   s.project_open = app_.project.IsOpen();
   s.project_path = app_.project.path;
   if (SourceView* view = ActiveSourceView()) {

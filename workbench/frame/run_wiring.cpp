@@ -1,6 +1,8 @@
 #include "workbench/frame/run_wiring.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -72,6 +74,7 @@ void WorkbenchRunWiring::InstallHooks() {
     frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
   };
   InstallPodCommands();
+  InstallReverseCommands();
   app_.core_commands[cmd::kSourceAndDisassemble] = [this] { OpenListingWindow(true); };
   app_.core_commands[cmd::kDisassemble] = [this] { OpenListingWindow(false); };
   app_.core_commands[cmd::kToggleBreakpoint] = [this] {
@@ -79,7 +82,11 @@ void WorkbenchRunWiring::InstallHooks() {
   };
   app_.core_commands[cmd::kSetNewPc] = [this] { SetNewPc(); };
   app_.frame_messages[UM_RUN] = [&control](long long) { control.OnRun(); };
-  app_.frame_messages[UM_RUN_END] = [&control](long long) { control.OnRunEnd(); };
+  app_.frame_messages[UM_RUN_END] = [this, &control](long long) {
+    control.OnRunEnd();
+    if (control.reverse_hit_start() && frame_.statusBar())
+      frame_.statusBar()->showMessage(QString::fromLatin1(kHistoryStartText), 5000);
+  };
   app_.frame_messages[UM_REFRESH] = [&control](long long) { control.OnRefresh(); };
   app_.generate_listings = [this] {
     const std::string dir = app_.program_dir();
@@ -266,6 +273,47 @@ void WorkbenchRunWiring::InstallPodCommands() {
     });
     QApplication::restoreOverrideCursor();
   };
+}
+
+// The Run menu's backward commands and the Option menu's history settings. The settings live in
+// the profile's "History" section: "Record" (1/0) and "Size" (megabytes).
+void WorkbenchRunWiring::InstallReverseCommands() {
+  RunControl& control = *control_;
+  const std::pair<int, ReverseCommand> backs[] = {
+      {cmd::kStepBack, ReverseCommand::kStepBack},
+      {cmd::kReverseTraceInto, ReverseCommand::kTraceInto},
+      {cmd::kReverseStepOver, ReverseCommand::kStepOver},
+      {cmd::kReverseGoOverReturn, ReverseCommand::kGoOverReturn},
+      {cmd::kReverseGo, ReverseCommand::kGo}};
+  for (const auto& [id, command] : backs)
+    app_.core_commands[id] = [&control, command = command] { control.Reverse(command); };
+  AppProfile& profile = app_.profile();
+  const QString record = profile.GetString(QStringLiteral("History"), QStringLiteral("Record"));
+  control.history().SetEnabled(record != QStringLiteral("0"));
+  bool ok = false;
+  const long long size =
+      profile.GetString(QStringLiteral("History"), QStringLiteral("Size")).toLongLong(&ok);
+  if (ok && size > 0) control.history().SetCapacity(size_t(size) << 20);
+  app_.core_commands[cmd::kRecordHistory] = [this, &control] {
+    const bool on = !control.history().enabled();
+    control.history().SetEnabled(on);
+    app_.profile().WriteString(QStringLiteral("History"), QStringLiteral("Record"),
+                               on ? QStringLiteral("1") : QStringLiteral("0"));
+  };
+  app_.core_commands[cmd::kHistorySize] = [this] { AskHistorySize(); };
+}
+
+void WorkbenchRunWiring::AskHistorySize() {
+  ExecutionHistory& history = control_->history();
+  bool ok = false;
+  const int megabytes = QInputDialog::getInt(
+      &frame_, QStringLiteral("Execution History"),
+      QStringLiteral("Memory for the execution history (MB):"), int(history.capacity() >> 20),
+      int(kMinimumHistoryBytes >> 20), 65536, 16, &ok);
+  if (!ok) return;
+  history.SetCapacity(size_t(megabytes) << 20);
+  app_.profile().WriteString(QStringLiteral("History"), QStringLiteral("Size"),
+                             QString::number(megabytes));
 }
 
 }  // namespace tarx

@@ -57,6 +57,9 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   std::vector<SourceView*> SourceViews() const;
   void InstallHooks();
   void InstallPodCommands();
+  // The backward commands and the execution history's settings (kept in the profile).
+  void InstallReverseCommands();
+  void AskHistorySize();
 
   CWorkbenchApp& app_;
   CMainFrame& frame_;

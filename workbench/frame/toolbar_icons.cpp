@@ -90,6 +90,11 @@ void Triangle(QPainter& p, double x, QColor color) {
   p.drawPolygon(tri);
 }
 
+// The backward commands wear their forward command's picture mirrored.
+QIcon Mirrored(const QIcon& icon) {
+  return QIcon(icon.pixmap(32, 32).transformed(QTransform().scale(-1, 1)));
+}
+
 }  // namespace
 
 QIcon CommandIcon(int id) {
@@ -244,6 +249,16 @@ QIcon CommandIcon(int id) {
         p.setFont(font);
         p.setPen(kInk);
         p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("X"));
+      });
+    case cmd::kReverseTraceInto: return Mirrored(CommandIcon(cmd::kTraceInto));
+    case cmd::kReverseStepOver: return Mirrored(CommandIcon(cmd::kStepOver));
+    case cmd::kReverseGoOverReturn: return Mirrored(CommandIcon(cmd::kGoOverReturn));
+    case cmd::kReverseGo: return Mirrored(Draw([](QPainter& p) { Triangle(p, 8, kAmber); }));
+    case cmd::kStepBack:
+      return Draw([](QPainter& p) {
+        Arrow(p, QPointF(26, 16), QPointF(8, 16), kAmber.darker(130));
+        p.setPen(QPen(kInk, 2.4));
+        p.drawLine(4, 7, 4, 25);
       });
     default: return QIcon();
   }

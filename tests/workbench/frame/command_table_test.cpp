@@ -25,6 +25,7 @@ std::vector<CommandState> DecidingStates() {
   states[2].TargetStarted = true;
   states[3].CodeSize = 0x100;                                      // 3: started, stopped
   states[3].TargetStarted = true;
+  states[3].reverse_ready = true;
   states[4].CodeSize = 0x100;                                      // 4: online, code loaded
   states[4].OnlineMode = true;
   states[5].OnlineMode = true;                                     // 5: online, target ROM
@@ -74,6 +75,10 @@ const std::map<int, const char*> kExpected = {
     {cmd::kWindowVariable, "EEEEEEEEE"}, {cmd::kWindowInternalRam, "EEEEEEEEE"},
     {cmd::kWindowProjectParameters, "EEEEEEEEE"}, {cmd::kAbout, "EEEEEEEEE"},
     {cmd::kNextPane, "EEEEEEEEE"},       {cmd::kPrevPane, "EEEEEEEEE"},
+    {cmd::kReverseGo, "---E-----"},      {cmd::kReverseTraceInto, "---E-----"},
+    {cmd::kReverseStepOver, "---E-----"}, {cmd::kReverseGoOverReturn, "---E-----"},
+    {cmd::kStepBack, "---E-----"},       {cmd::kRecordHistory, "EE-EEEEEE"},
+    {cmd::kHistorySize, "EE-EEEEEE"},    {cmd::kWindowCallStack, "EEEEEEEEE"},
 };
 
 }  // namespace
@@ -149,7 +154,7 @@ class CommandTableTest : public QObject {
     int separators = 0;
     for (QMenu* menu : bar->findChildren<QMenu*>())
       for (QAction* a : menu->actions()) separators += a->isSeparator();
-    QCOMPARE(separators, 14);
+    QCOMPARE(separators, 15);
     // The live update handler: nothing loaded, so Go is off; a load turns it on.
     bench.frame().UpdateCommands();
     QVERIFY(!bench.frame().action(cmd::kGo)->isEnabled());
@@ -160,7 +165,7 @@ class CommandTableTest : public QObject {
     QCOMPARE(bench.frame().action(cmd::kBuild)->text(), QStringLiteral("Build     Ctrl+F7"));
     // Toolbars: the indicator first, then the buttons of the Standard and Debug lists.
     QCOMPARE(bench.frame().standardBar()->actions().size(), 2 + 14);
-    QCOMPARE(bench.frame().debugBar()->actions().size(), 16);
+    QCOMPARE(bench.frame().debugBar()->actions().size(), 22);
   }
 
   void togglesAndChecks() {
