@@ -236,11 +236,10 @@ void ExecutionHistory::WriteEditRecord(const MachineState& m) {
   const size_t n_code = CountDiffs(s.code.data(), m.CodeMemory.data(), kCodeSpaceSize);
   const size_t n_periph =
       periph_ ? CountDiffs(s.peripherals.data(), periph_, periph_size_) : 0;
-  const size_t length = 3 + 4 * 4 + 3 * (n_internal + n_xdata + n_code + n_periph) + 8 + 5;
+  const size_t length = 2 + 4 * 4 + 3 * (n_internal + n_xdata + n_code + n_periph) + 8 + 6;
   if (head_ == nullptr || head_->used + length > kBlockBytes) OpenBlock(m, s.pc);
   uint8_t* const start = head_->bytes.get() + head_->used;
   uint8_t* p = start;
-  *p++ = undo::kEdit;
   *p++ = uint8_t(s.pc);
   *p++ = uint8_t(s.pc >> 8);
   Put32(p, uint32_t(n_internal));
@@ -252,34 +251,65 @@ void ExecutionHistory::WriteEditRecord(const MachineState& m) {
   Put32(p, uint32_t(n_periph));
   if (periph_) PutDiffs(p, s.peripherals.data(), periph_, periph_size_);
   Put64(p, s.cycles);
+  *p++ = undo::kEditKind;
   Put32(p, uint32_t(p - start + 5));
-  *p++ = 0;
+  *p++ = undo::kLongRecord;
   head_->used += size_t(p - start);
   head_->edits = true;
   MarkStopped(m);
 }
 
+namespace {
+
+// The length of the record that ends at `end`.
+size_t RecordLength(const uint8_t* end) {
+  const uint8_t head = end[-1];
+  if (head == undo::kLongRecord) return Get32(end - 5);
+  size_t count = head >> undo::kCountShift;
+  size_t length = 1;
+  if (count == undo::kCountEscape) {
+    count = end[-2];
+    ++length;
+  }
+  if ((head & undo::kLengthMask) == 0) length += 2;
+  if (head & undo::kPsw) ++length;
+  if (head & undo::kAcc) ++length;
+  if (head & undo::kXdata) length += 3;
+  return length + 3 * count;
+}
+
+// The address of the instruction whose record ends at `end`, given the PC after it.
+int32_t RecordPc(const uint8_t* end, int32_t pc_after) {
+  const uint8_t head = end[-1];
+  const unsigned fall_through = head & undo::kLengthMask;
+  if (fall_through) return int32_t((uint32_t(pc_after) - fall_through) & 0xFFFF);
+  const uint8_t* pc = end - 3 - ((head >> undo::kCountShift) == undo::kCountEscape ? 1 : 0);
+  return pc[0] | (pc[1] << 8);
+}
+
+}  // namespace
+
 const uint8_t* ExecutionHistory::NewestRecord(size_t& length) const {
   if (head_ == nullptr || head_->used == 0) return nullptr;
   const uint8_t* end = head_->bytes.get() + head_->used;
-  length = end[-1];
-  if (length == 0) length = Get32(end - 5);
+  length = RecordLength(end);
   return end - length;
 }
 
-int32_t ExecutionHistory::PeekPreviousPc() const {
+int32_t ExecutionHistory::PeekPreviousPc(const MachineState& m) const {
   if (!active_ || position_ == oldest()) return -1;
-  // The newest instruction record: skip edit records on top (there are seldom more than one).
+  // The newest instruction record: edit records on top give the PC before them.
+  int32_t pc_after = m.TargetPC & 0xFFFF;
   const Block* block = head_;
   size_t used = block ? block->used : 0;
   size_t index = blocks_.size();
   while (block) {
     while (used > 0) {
       const uint8_t* end = block->bytes.get() + used;
-      size_t length = end[-1];
-      if (length == 0) length = Get32(end - 5);
+      if (end[-1] != undo::kLongRecord) return RecordPc(end, pc_after);
+      const size_t length = Get32(end - 5);
       const uint8_t* record = end - length;
-      if (!(record[0] & undo::kEdit)) return record[1] | (record[2] << 8);
+      pc_after = record[0] | (record[1] << 8);
       used -= length;
     }
     if (--index == 0) break;
@@ -299,69 +329,51 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
   if (head_ == nullptr) return false;
   size_t length = 0;
   const uint8_t* r = NewestRecord(length);
+  const uint8_t* const end = r + length;
   uint8_t* ram = m.InternalMemory.data();
-  const uint8_t head = r[0];
-  const int32_t pc = r[1] | (r[2] << 8);
-  if (head & undo::kEdit) {
-    const uint8_t* p = r + 3;
+  const uint8_t head = end[-1];
+  int32_t pc;
+  if (head == undo::kLongRecord) {
+    // An edit record.
+    pc = r[0] | (r[1] << 8);
+    const uint8_t* p = r + 2;
     auto restore = [&p](uint8_t* bytes) {
       const uint32_t n = Get32(p);
       p += 4;
-      for (uint32_t i = 0; i < n; ++i, p += 3) bytes[p[0] | (p[1] << 8)] = p[2];
+      for (uint32_t i = 0; i < n; ++i, p += 3)
+        if (bytes) bytes[p[0] | (p[1] << 8)] = p[2];
     };
     restore(ram);
     restore(m.XdataMemory.data());
     restore(m.CodeMemory.data());
-    const uint32_t n_periph = Get32(p);
-    if (periph_) {
-      restore(periph_);
-    } else {
-      p += 4 + 3 * size_t(n_periph);
-    }
+    restore(periph_);
     if (cycles_) *cycles_ = Get64(p);
     was_instruction = false;
   } else {
-    const uint8_t* p = r + 3;
-    const uint8_t psw = *p++;
-    const uint8_t acc = (head & undo::kAcc) ? *p++ : 0;
-    unsigned count = head & undo::kCountMask;
-    if (count == undo::kCountEscape) count = *p++;
-    const uint8_t* entries = p;
-    p += 3 * count;
-    // Newest write first, so that a byte written twice ends with its oldest value.
+    pc = RecordPc(end, m.TargetPC);
+    unsigned count = head >> undo::kCountShift;
+    if (count == undo::kCountEscape) count = end[-2];
+    const uint8_t* p = r;
+    // Newest write last in the list: undone first, so that a byte written twice ends with its
+    // oldest value.
     for (unsigned i = count; i-- > 0;) {
-      const uint8_t* e = entries + 3 * i;
+      const uint8_t* e = p + 3 * i;
       ram[e[0] | (e[1] << 8)] = e[2];
     }
+    p += 3 * count;
     if (head & undo::kXdata) {
       m.XdataMemory[p[0] | (p[1] << 8)] = p[2];
       p += 3;
     }
-    bool interrupt = false;
-    if (head & undo::kCycles) {
-      const uint8_t c = *p++;
-      interrupt = (c & undo::kCycleInterrupt) != 0;
-      if ((c & ~undo::kCycleInterrupt) == undo::kCycleEscape) {
-        if (cycles_) *cycles_ = Get64(p);
-        p += 8;
-      } else if (cycles_) {
-        *cycles_ -= c & ~undo::kCycleInterrupt;
-      }
-    } else if (cycles_) {
-      *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
-    }
-    if ((head & undo::kPeripheral) && periph_) {
-      const unsigned n = *p++;
-      for (unsigned i = 0; i < n; ++i, p += 2) periph_[p[0]] = p[1];
-    }
-    if (head & undo::kAcc) ram[sfr::ACC] = acc;
-    ram[sfr::PSW] = psw;
+    if (head & undo::kAcc) ram[sfr::ACC] = *p++;
+    if (head & undo::kPsw) ram[sfr::PSW] = *p++;
+    if (cycles_) *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
     --head_->instructions;
     --position_;
     was_instruction = true;
     if (step) {
       step->pc = pc;
-      step->interrupt = interrupt;
+      step->interrupt = false;
     }
   }
   m.TargetPC = pc;

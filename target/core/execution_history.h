@@ -51,7 +51,7 @@ class ExecutionHistory {
   static constexpr size_t kBlockBytes = size_t(2) << 20;
   // Room a writer makes sure of before one instruction record (the largest one written by the
   // instruction path); see undo_record.h.
-  static constexpr size_t kMaxInstructionRecord = 64;
+  static constexpr size_t kMaxInstructionRecord = 32;
 
   explicit ExecutionHistory(size_t capacity_bytes = kDefaultHistoryBytes);
   ~ExecutionHistory();
@@ -100,7 +100,7 @@ class ExecutionHistory {
   // (the state at a position includes the edits made there). False at the start of the history.
   bool StepBack(MachineState& m, UndoneStep* step = nullptr);
   // The address of the instruction StepBack would undo, -1 at the start of the history.
-  int32_t PeekPreviousPc() const;
+  int32_t PeekPreviousPc(const MachineState& m) const;
   // Goes back to the absolute position `target` (oldest() <= target <= position()). Within the
   // newest block it undoes record by record; further back it restores a checkpoint and executes
   // forward to the target (`forward(n)` executes exactly n instructions, recording them). Blocks

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "target/core/opcode_table.h"
 #include "target/core/undo_record.h"
 
 namespace tarx {
@@ -521,12 +522,16 @@ constexpr bool KeepsParity(int op) {
 // A switch with one case per opcode calling its table entry: each call has a constant target,
 // so the handler is inlined (measured about 30% faster than an indirect call through the table).
 // While the history records, the opcode's undo record is written first, at `log`.
-#define CASE1(n)                                                                 \
-  case (n):                                                                      \
+#define CASE1(n)                                                                        \
+  case (n): {                                                                           \
+    [[maybe_unused]] const uint32_t start = c.pc;                                       \
     if constexpr (kRecord) log = undo::Record<(n)>(log, c.code, c.ram, c.xram, c.r, c.pc); \
-    kHandlers[(n)](c, (n));                                                      \
-    if constexpr (!KeepsParity(n)) UpdateParity(c);                              \
-    break;
+    kHandlers[(n)](c, (n));                                                             \
+    if constexpr (!KeepsParity(n)) UpdateParity(c);                                     \
+    if constexpr (kRecord)                                                              \
+      log = undo::Finish<(n)>(log, start, c.pc, kOpcodeTable[(n)].length);              \
+    break;                                                                              \
+  }
 #define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
 #define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)

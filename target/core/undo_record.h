@@ -1,25 +1,21 @@
-// The undo record of one instruction, written before the instruction runs: its address, PSW, and
-// the old value of every byte it is going to write. Which bytes an opcode writes is a constant
-// of the opcode (its "undo shape"), so the dispatcher instantiates the writer per opcode and the
-// compiler reduces it to a few stores. This is the one place the instruction path writes to the
-// execution history.
+// The undo record of one instruction: the old value of every byte it is going to write, its
+// PSW and ACC when it may change them, and its address when it does not simply fall through to
+// the next instruction. Which bytes an opcode writes is a constant of the opcode (its "undo
+// shape"), so the dispatcher instantiates the writer per opcode and the compiler reduces it to a
+// few stores. This is the one place the instruction path writes to the execution history.
 //
-// Record layout (all records, newest last in a block):
-//   head   bits 0-2 internal entries (7: a count byte follows the fixed part), bit 3 ACC saved,
-//          bit 4 one XDATA entry, bit 5 a cycle byte, bit 6 peripheral entries, bit 7 edit
-//   pc     2 bytes, low first: the instruction's address
-//   psw    the old PSW
-//   [acc]  the old ACC
-//   [n]    the internal entry count when bits 0-2 are 7
-//   internal entries: index low, index high, old value
+// Records are read newest first, so each ends with its head byte:
+//   internal entries: index low, index high, old value (n of them)
 //   [xdata entry]: address low, address high, old value
-//   [cycles]: the cycles the step took (bit 7: an interrupt was entered; 0x7F: 8 bytes of the
-//          old counter follow)
-//   [peripheral entries]: count byte, then offset and old value per entry
-//   trailer: the record's length (1..255), or 0 preceded by a 4-byte length.
-// Edit records (bit 7) hold, after head and pc, four counted lists (internal, XDATA, code,
-// peripheral: 4-byte count, then 2-byte index and old value each), the old cycle counter
-// (8 bytes) and the long trailer.
+//   [acc] [psw]: the old values
+//   [pc]: 2 bytes, low first: the instruction's address, when it jumped
+//   [n]: the entry count when the head's count field is 7
+//   head: bits 0-1 the instruction's length when it fell through (its address is then the PC
+//         after it less the length), 0 when the address is stored; bit 2 PSW saved; bit 3 ACC
+//         saved; bit 4 one XDATA entry; bits 5-7 the entry count (7: the count byte).
+// A head of 0xFF ends a long record: [payload][kind][4-byte length][0xFF]. Edit records (kind
+// 1) hold the old PC, four counted lists (internal, XDATA, code, peripheral state: 4-byte count,
+// then 2-byte index and old value each) and the old cycle counter.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +24,14 @@
 
 namespace tarx::undo {
 
-inline constexpr uint8_t kCountMask = 0x07;
-inline constexpr uint8_t kCountEscape = 0x07;
+inline constexpr uint8_t kLengthMask = 0x03;
+inline constexpr uint8_t kPsw = 0x04;
 inline constexpr uint8_t kAcc = 0x08;
 inline constexpr uint8_t kXdata = 0x10;
-inline constexpr uint8_t kCycles = 0x20;
-inline constexpr uint8_t kPeripheral = 0x40;
-inline constexpr uint8_t kEdit = 0x80;
-inline constexpr uint8_t kCycleInterrupt = 0x80;
-inline constexpr uint8_t kCycleEscape = 0x7F;
+inline constexpr int kCountShift = 5;
+inline constexpr uint8_t kCountEscape = 0x07;
+inline constexpr uint8_t kLongRecord = 0xFF;
+inline constexpr uint8_t kEditKind = 1;
 
 // The internal bytes an instruction may write besides PSW and ACC.
 enum Slot : uint8_t {
@@ -59,6 +54,7 @@ enum XdataSlot : uint8_t { kNoXdata, kAtDptr, kAtRiPaged };
 struct Shape {
   uint8_t count = 0;  // slots used
   bool acc = false;
+  bool psw = false;
   Slot slots[3] = {kNoSlot, kNoSlot, kNoSlot};
   XdataSlot xdata = kNoXdata;
 };
@@ -75,8 +71,34 @@ constexpr Shape MakeShape(bool acc, Slot a = kNoSlot, Slot b = kNoSlot, Slot c =
   return s;
 }
 
-// What each opcode writes (PSW is always saved: parity follows every write of ACC).
-constexpr Shape ShapeOf(int op) {
+// Opcodes that change neither ACC nor PSW (nor a byte that could be one of them) and leave the
+// carry alone: their records need no PSW. Every other opcode may change PSW, if only its parity.
+constexpr bool KeepsPsw(int op) {
+  const int low = op & 0x0F, high = op >> 4;
+  if (low == 0x01) return true;  // AJMP, ACALL
+  if (low >= 8 && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA || high == 0xD ||
+                   high == 0xF))
+    return true;  // INC/DEC Rn, MOV Rn,#d, MOV Rn,dir, DJNZ Rn, MOV Rn,A
+  if ((low == 6 || low == 7) && (high == 0x0 || high == 0x1 || high == 0x7 || high == 0xA ||
+                                 high == 0xF))
+    return true;  // INC/DEC @Ri, MOV @Ri,#d, MOV @Ri,dir, MOV @Ri,A
+  switch (op) {
+    case 0x00: case 0x02: case 0x12: case 0x22: case 0x32: case 0x20: case 0x30: case 0x40:
+    case 0x50: case 0x60: case 0x70: case 0x80: case 0x73: case 0x90: case 0xA3: case 0xC0:
+    case 0xF0: case 0xF2: case 0xF3: case 0xA5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr Shape WithPsw(Shape s, int op) {
+  s.psw = !KeepsPsw(op);
+  return s;
+}
+
+// What each opcode writes besides PSW.
+constexpr Shape ShapeOfWrites(int op) {
   const int low = op & 0x0F, high = op >> 4;
   if (low == 0x01) return high & 1 ? MakeShape(false, kSp, kStack1, kStack2) : Shape{};  // ACALL
   const bool rn = low >= 8, ri = low == 6 || low == 7;
@@ -149,6 +171,8 @@ constexpr Shape ShapeOf(int op) {
   }
 }
 
+constexpr Shape ShapeOf(int op) { return WithPsw(ShapeOfWrites(op), op); }
+
 constexpr unsigned BitByte(unsigned bit) { return bit < 0x80 ? 0x20 + (bit >> 3) : bit & 0xF8; }
 constexpr unsigned Indirect(unsigned address) { return address + (address & 0x80); }
 
@@ -159,18 +183,12 @@ constexpr unsigned Indirect(unsigned address) { return address + (address & 0x80
   p += 3;
 }
 
-// Writes the undo record of the instruction `op` at `pc` (the state before it runs) at p and
-// returns one past its end. `r` points at R0 of the current bank.
+// Writes the part of the undo record known before the instruction `op` at `pc` runs (the old
+// bytes) at p and returns where the rest goes. `r` points at R0 of the current bank.
 template <int op>
 [[gnu::always_inline]] inline uint8_t* Record(uint8_t* p, const uint8_t* code, const uint8_t* ram,
                                               const uint8_t* xram, const uint8_t* r, uint32_t pc) {
   constexpr Shape shape = ShapeOf(op);
-  uint8_t* const start = p;
-  p[1] = uint8_t(pc);
-  p[2] = uint8_t(pc >> 8);
-  p[3] = ram[sfr::PSW];
-  p += 4;
-  if constexpr (shape.acc) *p++ = ram[sfr::ACC];
   const uint8_t b1 = code[(pc + 1) & 0xFFFF];
   [[maybe_unused]] const unsigned sp = ram[sfr::SP];
   for (int i = 0; i < shape.count; ++i) {
@@ -197,11 +215,28 @@ template <int op>
                                  : ram[sfr::P2] * 256u + r[op & 1];
     PutEntry(p, address, xram[address]);
   }
-  constexpr uint8_t head = uint8_t(shape.count | (shape.acc ? kAcc : 0) |
+  if constexpr (shape.acc) *p++ = ram[sfr::ACC];
+  if constexpr (shape.psw) *p++ = ram[sfr::PSW];
+  return p;
+}
+
+// Ends the record after the instruction ran: its address unless it fell through (`next` is the
+// PC after it, not yet reduced to 16 bits), and the head.
+template <int op>
+[[gnu::always_inline]] inline uint8_t* Finish(uint8_t* p, uint32_t pc, uint32_t next,
+                                              uint8_t length) {
+  constexpr Shape shape = ShapeOf(op);
+  constexpr uint8_t head = uint8_t((shape.count << kCountShift) | (shape.psw ? kPsw : 0) |
+                                   (shape.acc ? kAcc : 0) |
                                    (shape.xdata != kNoXdata ? kXdata : 0));
-  start[0] = head;
-  *p = uint8_t(p - start + 1);
-  return p + 1;
+  if (next == pc + length) {
+    *p = uint8_t(head | length);
+    return p + 1;
+  }
+  p[0] = uint8_t(pc);
+  p[1] = uint8_t(pc >> 8);
+  p[2] = head;
+  return p + 3;
 }
 
 }  // namespace tarx::undo

@@ -169,7 +169,7 @@ TEST(ExecutionHistory, FullRingDropsTheOldestBlocksAndSaysHowFarBack) {
   EXPECT_EQ(rig.history.position(), oldest);
   EXPECT_TRUE(rig.history.AtStart());
   EXPECT_TRUE(SameMachine(*rig.machine, *FreshRun(image, oldest)));
-  EXPECT_EQ(rig.history.PeekPreviousPc(), -1);
+  EXPECT_EQ(rig.history.PeekPreviousPc(*rig.machine), -1);
 }
 
 TEST(ExecutionHistory, EditsBetweenRunsAreUndoneWithTheInstructionBefore) {
@@ -193,7 +193,7 @@ TEST(ExecutionHistory, EditsBetweenRunsAreUndoneWithTheInstructionBefore) {
   // Back over the three instructions: the edited state stays (it is the state at 10).
   ASSERT_TRUE(rig.history.GoBackTo(*rig.machine, 10, [](uint64_t) {}));
   EXPECT_TRUE(SameMachine(*rig.machine, *edited));
-  EXPECT_EQ(rig.history.PeekPreviousPc(), FreshRun(image, 9)->TargetPC);
+  EXPECT_EQ(rig.history.PeekPreviousPc(*rig.machine), FreshRun(image, 9)->TargetPC);
   // One more step back undoes the edit and the tenth instruction.
   ASSERT_TRUE(rig.history.StepBack(*rig.machine));
   EXPECT_EQ(rig.history.position(), 9u);
