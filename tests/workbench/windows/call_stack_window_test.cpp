@@ -144,6 +144,28 @@ class CallStackWindowTest : public QObject {
     QSettings profile(bench.profile_path(), QSettings::IniFormat);
     QCOMPARE(profile.value(QStringLiteral("History/Record")).toString(), QStringLiteral("0"));
   }
+
+  // The window is recorded with its place when the workbench closes and comes back there.
+  void reopensAtItsPlace() {
+    testing::TestWorkbench bench;
+    QVERIFY(bench.Start());
+    QVERIFY(bench.frame().Execute(cmd::kWindowCallStack));
+    QVERIFY(bench.frame().Execute(cmd::kWindowCallStack));  // once only
+    QCOMPARE(bench.frame().mdiArea()->subWindowList().size(), 1);
+    bench.frame().FindWindowKind(kCallStackWindow)->setGeometry(QRect(40, 30, 380, 220));
+    bench.Stop();
+
+    testing::TestWorkbench again;
+    QDir(again.program_dir()).removeRecursively();
+    QDir().rename(bench.program_dir(), again.program_dir());
+    QFile::copy(bench.profile_path(), again.profile_path());
+    QVERIFY(again.Start());
+    CChildFrame* child = again.frame().FindWindowKind(kCallStackWindow);
+    QVERIFY(child);
+    QVERIFY(dynamic_cast<CallStackWindow*>(child->widget()));
+    QCOMPARE(child->geometry(), QRect(40, 30, 380, 220));
+    QCOMPARE(child->windowTitle(), QStringLiteral("Call Stack"));
+  }
 };
 
 TARX_GUI_TEST_MAIN(CallStackWindowTest)
