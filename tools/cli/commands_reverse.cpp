@@ -122,10 +122,9 @@ bool SetHistory(CliSession& s, const std::vector<std::string>& args) {
     return ShowHistory(s);
   }
   if (args.size() == 2 && args[0] == "size") {
-    char* end = nullptr;
-    const long long mb = std::strtoll(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || mb < 4 || mb > 65536)
-      return Fail(s, "usage: history size MB (4..65536)");
+    long long mb = 0;
+    if (!ParseDecimal(args[1], 4, 65536, mb))
+      return BadArgument(s, "usage: history size MB (4..65536)");
     h.SetCapacity(size_t(mb) << 20);
     return ShowHistory(s);
   }
