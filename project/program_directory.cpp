@@ -37,10 +37,23 @@ std::string PerUserDirectory(const char* xdg_data_home, const char* home) {
   return (base == "/" ? "" : base) + "/.local/share/tarx";
 }
 
+// The executable's directory when it holds the compiler stand-in, else ../lib/tarx when that
+// one does, else the executable's directory.
+std::string ToolDirectoryFor(const std::string& executable_directory) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(executable_directory + "/C51", ec))
+    return executable_directory;
+  const std::filesystem::path installed =
+      std::filesystem::path(executable_directory).parent_path() / "lib" / "tarx";
+  if (std::filesystem::is_regular_file(installed / "C51", ec))
+    return installed.lexically_normal().string();
+  return executable_directory;
+}
+
 }  // namespace
 
 ProgramDirectory::ProgramDirectory(std::string directory)
-    : path_(WithoutTrailingSeparator(std::move(directory))) {}
+    : path_(WithoutTrailingSeparator(std::move(directory))), tool_directory_(path_) {}
 
 std::string ProgramDirectory::File(std::string_view name) const {
   std::string file = path_;
@@ -52,6 +65,7 @@ std::string ProgramDirectory::File(std::string_view name) const {
 ProgramDirectory ProgramDirectory::Choose(const std::string& executable_directory,
                                           const char* xdg_data_home, const char* home) {
   ProgramDirectory chosen(executable_directory);
+  chosen.tool_directory_ = ToolDirectoryFor(chosen.path_);
   if (IsWritableDirectory(chosen.path_)) return chosen;
   const std::string per_user = PerUserDirectory(xdg_data_home, home);
   if (per_user.empty()) return chosen;

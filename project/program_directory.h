@@ -31,9 +31,13 @@ class ProgramDirectory {
   std::string File(std::string_view name) const;
   // True when the per-user data directory was chosen instead of the executable's.
   bool per_user() const { return per_user_; }
+  // Where the tool-chain stand-ins (C51, A51, L51) are: beside the executable, or in
+  // ../lib/tarx from it as a package installs them; the directory itself for a fixed one.
+  const std::string& tool_directory() const { return tool_directory_; }
 
  private:
   std::string path_;
+  std::string tool_directory_;
   bool per_user_ = false;
 };
 

@@ -26,8 +26,10 @@ struct Settings {
   int32_t hexDisplay = 0;
   int32_t tabSize = kDefaultTabSize;
 
-  // Every setting at its default; the six paths become the program directory.
-  void SetDefaults(const std::string& program_directory);
+  // Every setting at its default; the six paths become the directory of the tool chain, which
+  // is the program directory unless one is named apart (an installed program keeps its
+  // writable files elsewhere).
+  void SetDefaults(const std::string& program_directory, const std::string& tool_directory = {});
 };
 
 }  // namespace tarx

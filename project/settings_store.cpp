@@ -11,10 +11,11 @@
 
 namespace tarx {
 
-void Settings::SetDefaults(const std::string& program_directory) {
+void Settings::SetDefaults(const std::string& program_directory,
+                           const std::string& tool_directory) {
   emulator = EmulatorSettings{};
   assemblerPath = plmPath = compilerPath = linkerPath = includePath = libraryPath =
-      program_directory;
+      tool_directory.empty() ? program_directory : tool_directory;
   ContinualDelay = kDefaultContinualDelay;
   ClearCodeOnLoad = 1;
   hexDisplay = 0;
@@ -49,7 +50,8 @@ void AppendEntry(std::vector<uint8_t>& out, const std::string& text) {
 }  // namespace
 
 void LoadSettings(const std::string& program_directory, Settings& settings,
-                  WindowRestoreList& windows, ProjectState& project) {
+                  WindowRestoreList& windows, ProjectState& project,
+                  const std::string& tool_directory) {
   windows.Clear();
   windows.closing_all = false;
   ResetProject(project, program_directory);  // the built-in option texts
@@ -61,7 +63,7 @@ void LoadSettings(const std::string& program_directory, Settings& settings,
   if (status != InputFileStatus::kOk || bytes.size() < SettingsRecord::kSize) {
     // Missing, unreadable, no regular file, too large, or too short to hold the record: all
     // defaults.
-    settings.SetDefaults(program_directory);
+    settings.SetDefaults(program_directory, tool_directory);
     ResetProject(project, program_directory);
     return;
   }

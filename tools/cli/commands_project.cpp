@@ -1,7 +1,7 @@
 // Project and build commands of the terminal debugger: project open|new|show|close, build.
 // The settings (tool paths, options' defaults) come from ice.ini in the program directory,
-// read on the first of these commands; without ice.ini every tool path is the program
-// directory, where the C51/A51/L51 stand-ins are built.
+// read on the first of these commands; without ice.ini every tool path is the directory of the
+// C51/A51/L51 stand-ins (beside the program as built, or where the package installs them).
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -31,8 +31,10 @@ namespace {
 void EnsureSettings(CliSession& s) {
   if (s.settings_loaded) return;
   s.settings_loaded = true;
-  s.program_directory = ProgramDirectory::ForRunningProgram().path();
-  LoadSettings(s.program_directory, s.settings, s.windows, s.project);
+  const ProgramDirectory directory = ProgramDirectory::ForRunningProgram();
+  s.program_directory = directory.path();
+  LoadSettings(s.program_directory, s.settings, s.windows, s.project,
+               directory.tool_directory());
   // The terminal opens projects only when asked: the last project of ice.ini is not reopened.
   ResetProject(s.project, s.program_directory);
   s.emulator = s.settings.emulator;

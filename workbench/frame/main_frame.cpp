@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -19,6 +21,7 @@
 #include "workbench/frame/command_table.h"
 #include "workbench/frame/custom_messages.h"
 #include "workbench/frame/file_view.h"
+#include "workbench/frame/frame_title.h"
 #include "workbench/frame/message_box_reporter.h"
 #include "workbench/frame/run_wiring.h"
 #include "workbench/editor/source_view.h"
@@ -49,7 +52,8 @@ CMainFrame::CMainFrame(CWorkbenchApp& app) : app_(app) {
   setObjectName(QStringLiteral("QUORINCLASS"));
   setWindowTitle(QString::fromLatin1(kMainWindowTitle));
   setWindowIcon(ApplicationIcon());
-  resize(640, 480);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(DefaultMainWindowRect(screen->availableGeometry()));
   mdi_ = new QMdiArea(this);
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -248,6 +252,13 @@ void CMainFrame::UpdateCommands() {
     if (row.check != CheckRule::kNone) a->setChecked(CommandChecked(row, state));
     if (row.id == cmd::kBuild) a->setText(QString::fromLocal8Bit(CommandText(row, state).c_str()));
   }
+  UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle() {
+  const QString title =
+      MainFrameTitle(QString::fromLatin1(kMainWindowTitle), mdi_ ? mdi_->activeSubWindow() : nullptr);
+  if (windowTitle() != title) setWindowTitle(title);
 }
 
 bool CMainFrame::Execute(int id) {

@@ -53,6 +53,8 @@ class CMainFrame : public QMainWindow, public BuildHost {
   CommandState CurrentCommandState() const;
   // Runs every row's update rule on its action (what the idle update does).
   void UpdateCommands();
+  // The main title with the active document's name (also run with the command update).
+  void UpdateFrameTitle();
   // Runs a command as a menu pick would: nothing happens when its rule says no.
   bool Execute(int id);
 
@@ -67,6 +69,9 @@ class CMainFrame : public QMainWindow, public BuildHost {
   // null when the file cannot be found.
   SourceView* OpenSourceFile(const QString& path);
   SourceView* NewSourceDocument();
+  // Opens a file named on the command line: reads a project, loads a program (then the
+  // after-load sequence as "Load As..." runs it) or opens a source. False when nothing opened.
+  bool OpenStartFile(const QString& path);
   // Asks about every modified source document (save, drop, or with `can_cancel` keep it open);
   // false when the user cancelled.
   bool QuerySourceWindows(bool can_cancel);

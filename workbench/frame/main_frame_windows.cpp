@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "project/path_names.h"
@@ -58,6 +59,14 @@ CChildFrame* CMainFrame::FindSourceFrame(const QString& path) const {
 
 void CMainFrame::AddChild(CChildFrame* child) {
   mdi_->addSubWindow(child);
+  // A stored placement, applied later, wins over this first size.
+  // Before the main window is first shown its MDI area has no size yet: take most of the frame.
+  const QSize area = mdi_->isVisible() ? mdi_->viewport()->size() : size() * 3 / 4;
+  child->resize(DefaultChildSize(area, child->sizeHint(), child->sourceView() != nullptr));
+  // Maximising or restoring a child changes the main title; the MDI area's own title change
+  // comes first, so this one follows it.
+  connect(child, &QMdiSubWindow::windowStateChanged, this,
+          [this] { QTimer::singleShot(0, this, [this] { UpdateFrameTitle(); }); });
   child->show();
   mdi_->setActiveSubWindow(child);
 }

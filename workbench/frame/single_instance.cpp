@@ -11,10 +11,12 @@ SingleInstance::SingleInstance(const QString& name)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::BecomeFirst() {
+bool SingleInstance::BecomeFirst(const QString& file) {
   QLocalSocket probe;
   probe.connectToServer(name_);
   if (probe.waitForConnected(500)) {
+    // One request a line: "open PATH" (UTF-8) and then "show".
+    if (!file.isEmpty()) probe.write("open " + file.toUtf8() + "\n");
     probe.write("show\n");
     probe.flush();
     probe.waitForBytesWritten(500);
@@ -31,7 +33,18 @@ bool SingleInstance::BecomeFirst() {
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      if (on_activate) on_activate();
+      auto serve = [this, socket] {
+        while (socket->canReadLine()) {
+          const QByteArray line = socket->readLine().trimmed();
+          if (line.startsWith("open ")) {
+            if (on_open) on_open(QString::fromUtf8(line.mid(5)));
+          } else if (line == "show") {
+            if (on_activate) on_activate();
+          }
+        }
+      };
+      connect(socket, &QLocalSocket::readyRead, this, serve);
+      serve();
     }
   });
   return true;

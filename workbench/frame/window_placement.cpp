@@ -1,6 +1,7 @@
 #include "workbench/frame/window_placement.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace tarx {
 
@@ -39,6 +40,22 @@ void ApplyToTopLevel(QWidget* window, const WindowPlacementFields& p) {
   if (rect.width() > 0 && rect.height() > 0) window->setGeometry(rect);
   if (p.showCommand == kShowMaximized || (p.flags & kPlacementRestoreToMaximized))
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+QRect DefaultMainWindowRect(const QRect& available) {
+  const int width = std::min(available.width(), std::max(800, available.width() * 3 / 4));
+  const int height = std::min(available.height(), std::max(600, available.height() * 3 / 4));
+  QRect rect(0, 0, width, height);
+  rect.moveCenter(available.center());
+  return rect;
+}
+
+QSize DefaultChildSize(const QSize& area, const QSize& preferred, bool source_window) {
+  const QSize least = source_window ? QSize(480, 320) : QSize(320, 220);
+  QSize size = source_window ? QSize(area.width() * 2 / 3, area.height() * 2 / 3) : preferred;
+  size = size.expandedTo(least);
+  if (area.width() > 0 && area.height() > 0) size = size.boundedTo(area);
+  return size;
 }
 
 }  // namespace tarx

@@ -21,4 +21,12 @@ WindowPlacementFields PlacementOfTopLevel(const QWidget* window);
 // Applies a placement to a top-level window (normal rectangle, then maximised when recorded so).
 void ApplyToTopLevel(QWidget* window, const WindowPlacementFields& p);
 
+// The main window's rectangle when no placement is stored: three quarters of the screen's
+// available area each way (never under 800x600 unless the screen is smaller), centred on it.
+QRect DefaultMainWindowRect(const QRect& available);
+// The size of a new child window without a stored placement: a source window takes about two
+// thirds of the MDI area, a state window at least its own preferred size; never under 480x320
+// for a source and 320x220 otherwise, and never larger than the area.
+QSize DefaultChildSize(const QSize& area, const QSize& preferred, bool source_window);
+
 }  // namespace tarx

@@ -82,7 +82,8 @@ bool CWorkbenchApp::InitInstance() {
   debug.CurrentProcedure = -1;
   start_log.push_back("current module none");
 
-  LoadSettings(program_directory->path(), settings, windows, project);
+  LoadSettings(program_directory->path(), settings, windows, project,
+               program_directory->tool_directory());
   image.ClearCodeOnLoad = settings.ClearCodeOnLoad != 0;
   run.ContinualDelay = settings.ContinualDelay;
   start_log.push_back("load settings");
