@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tarx-cli [--format auto|hex|bin|omf] [--start ADDR] [--until ADDR] [--max N] [--json]\n"
     "                [-x \"CMD; CMD\"] [--script FILE] [--port auto|ppdev|direct|soft]\n"
-    "                [--timeout MS] [--yes|--no] [FILE]\n";
+    "                [--timeout MS] [--yes|--no] [--version] [FILE]\n";
 
 int BadArguments(const std::string& why) {
   std::cerr << "tarx-cli: " << why << "\n" << kUsage;
@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
       if (!value(options.port)) return BadArguments("--port needs a value");
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "tarx-cli " << TARX_VERSION << "\n";
       return 0;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return BadArguments("unknown option '" + arg + "'");
