@@ -66,7 +66,10 @@ ProgramDirectory ProgramDirectory::Choose(const std::string& executable_director
                                           const char* xdg_data_home, const char* home) {
   ProgramDirectory chosen(executable_directory);
   chosen.tool_directory_ = ToolDirectoryFor(chosen.path_);
-  if (IsWritableDirectory(chosen.path_)) return chosen;
+  // An installed program (its tools in ../lib/tarx) never writes beside itself, even when it
+  // could (run by root).
+  const bool installed = chosen.tool_directory_ != chosen.path_;
+  if (!installed && IsWritableDirectory(chosen.path_)) return chosen;
   const std::string per_user = PerUserDirectory(xdg_data_home, home);
   if (per_user.empty()) return chosen;
   std::error_code ec;

@@ -13,7 +13,7 @@ namespace tarx {
 class ProgramDirectory {
  public:
   // The directory of the running executable, or the per-user data directory when that one is
-  // not writable. Creates the per-user directory when it is needed and missing; if that fails
+  // not writable or the program is installed (its tool-chain stand-ins in ../lib/tarx). Creates the per-user directory when it is needed and missing; if that fails
   // the executable's directory is kept (files there then fail to open and say so).
   static ProgramDirectory ForRunningProgram();
 

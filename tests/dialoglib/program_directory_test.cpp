@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "project/program_directory.h"
 
@@ -41,6 +42,34 @@ TEST(ProgramDirectory, UnusableExecutableDirectoryFallsBackToTheUserDataDirector
   dir = ProgramDirectory::Choose("/nonexistent/bin", "relative", (root / "home").c_str());
   EXPECT_EQ(dir.path(), (root / "home" / ".local" / "share" / "tarx").string());
   EXPECT_TRUE(fs::is_directory(dir.path()));
+  fs::remove_all(root);
+}
+
+// The tool-chain stand-ins beside the program (a build) or in ../lib/tarx (an installed
+// program, which then keeps its files in the user's data directory even when it could write
+// beside itself).
+TEST(ProgramDirectory, ToolDirectoryAndTheInstalledLayout) {
+  const fs::path root = TempRoot("tools");
+  fs::create_directories(root / "build");
+  std::ofstream(root / "build" / "C51") << "x";
+  ProgramDirectory dir = ProgramDirectory::Choose((root / "build").string(), nullptr,
+                                                  (root / "home").c_str());
+  EXPECT_EQ(dir.tool_directory(), (root / "build").string());
+  EXPECT_EQ(dir.path(), (root / "build").string());
+  EXPECT_FALSE(dir.per_user());
+
+  fs::create_directories(root / "usr" / "bin");
+  fs::create_directories(root / "usr" / "lib" / "tarx");
+  std::ofstream(root / "usr" / "lib" / "tarx" / "C51") << "x";
+  dir = ProgramDirectory::Choose((root / "usr" / "bin").string(), nullptr, (root / "home").c_str());
+  EXPECT_EQ(dir.tool_directory(), (root / "usr" / "lib" / "tarx").string());
+  EXPECT_EQ(dir.path(), (root / "home" / ".local" / "share" / "tarx").string());
+  EXPECT_TRUE(dir.per_user());
+
+  // Without stand-ins anywhere the tools are looked for beside the program.
+  dir = ProgramDirectory::Choose(root.string(), nullptr, (root / "home").c_str());
+  EXPECT_EQ(dir.tool_directory(), root.string());
+  EXPECT_EQ(ProgramDirectory("/fixed/dir").tool_directory(), "/fixed/dir");
   fs::remove_all(root);
 }
 

@@ -2,11 +2,11 @@
 # Builds the .deb from a finished build folder, unpacks it into a scratch root and checks that
 # it holds the programs, libraries, tool-chain stand-ins, desktop entry, icon, MIME type and
 # manual pages, and that the unpacked programs run: tarx-cli on the stopwatch fixture (a batch
-# run of its object module, then a project built with the installed stand-ins) and tarx
-# --version. The programs run with a scratch HOME, so their writable files must land in
+# run of its object module) and on the example project (built with the installed stand-ins),
+# and tarx --version. The programs run with a scratch HOME, so their writable files must land in
 # $HOME/.local/share/tarx.
 set -euo pipefail
-build=$1 fixtures=$2 scratch=$3
+build=$1 fixtures=$2 examples=$3 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch/out" "$scratch/root" "$scratch/home" "$scratch/work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -53,14 +53,14 @@ set -e
 [[ $status == 3 ]] || fail "batch run status $status: $out"
 [[ $out == *PC* ]] || fail "batch run printed no registers: $out"
 
-# A project of the fixture's C sources, built by the installed stand-ins through the default
-# tool paths, then loaded.
-cp "$fixtures"/keil-c-stopwatch/*.c "$fixtures"/keil-c-stopwatch/*.h "$scratch/work/"
+# The example project, built by the installed stand-ins through the default tool paths (no
+# ice.ini yet), then loaded with its three modules.
+cp "$examples"/counter/* "$scratch/work/"
 w=$scratch/work
-out=$("$root/usr/bin/tarx-cli" -x "project new $w/stopwatch.prj $w/main.c $w/Delay.c $w/LCD1602.c $w/Timer0.c; build; info modules" 2>&1) ||
+out=$("$root/usr/bin/tarx-cli" -x "project open $w/counter.prj; build; info modules" 2>&1) ||
   fail "project build from the package: $out"
-[[ -f $w/stopwatch.omf ]] || fail "the build wrote no stopwatch.omf: $out"
-[[ $out == *LCD1602* ]] || fail "the loaded program has no LCD1602 module: $out"
+[[ -f $w/counter.omf ]] || fail "the build wrote no counter.omf: $out"
+[[ $out == *"Loaded 3 module(s)"* && $out == *led.asm* ]] || fail "the built program did not load: $out"
 data=$HOME/.local/share/tarx
 [[ -f $data/L51out.txt ]] || fail "the build's files are not in $data: $(ls -A "$data" 2>&1)"
 echo "package ok: $(basename "$deb")"

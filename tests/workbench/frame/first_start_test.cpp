@@ -34,7 +34,7 @@ using testing::WriteFile;
 namespace {
 
 const QString kMainTitle = QStringLiteral("BREVIN-52 for Win9x/ME/NT/2K/XP");
-const QString kStopwatch = QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch");
+const QString kStopwatch = QDir::cleanPath(QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch"));
 
 bool HaveFixtures() { return QFile::exists(kStopwatch + "/Objects/project"); }
 
@@ -84,9 +84,9 @@ class FirstStartTest : public QObject {
     Screenshot(frame, "stopwatch-lcd1602-c-chinese");
     frame.findChild<QMdiArea*>()->activeSubWindow()->showNormal();
     // A state window opens at least at its preferred size.
-    CChildFrame* cpu = frame.OpenWindowKind(1);
-    QVERIFY(cpu);
-    QVERIFY(cpu->width() >= 320 && cpu->height() >= 220);
+    CChildFrame* variables = frame.OpenWindowKind(4);
+    QVERIFY(variables);
+    QVERIFY(variables->width() >= 320 && variables->height() >= 220);
   }
 
   void storedPlacementsWin() {
@@ -99,12 +99,13 @@ class FirstStartTest : public QObject {
       SetNormalRect(p, QRect(30, 40, 700, 500));
       profile.WritePlacement(QStringLiteral("MainFrm"), p);
       SetNormalRect(p, QRect(5, 6, 250, 200));
-      profile.WritePlacement(QStringLiteral("Register"), p);
+      profile.WritePlacement(QStringLiteral("Var"), p);
     }
     QVERIFY(bench.Start());
     QCOMPARE(bench.frame().geometry(), QRect(30, 40, 700, 500));
-    CChildFrame* cpu = bench.frame().OpenWindowKind(1);
-    QCOMPARE(cpu->geometry(), QRect(5, 6, 250, 200));
+    CChildFrame* variables = bench.frame().OpenWindowKind(4);
+    QVERIFY(variables);
+    QCOMPARE(variables->geometry(), QRect(5, 6, 250, 200));
   }
 
   void defaultRectsOnSmallAndLargeScreens() {
@@ -125,13 +126,14 @@ class FirstStartTest : public QObject {
     const QString source = WriteFile(work.filePath("blink.c"), "void main(void) {}\n");
     QVERIFY(frame.OpenStartFile(source));
     QCOMPARE(frame.windowTitle(), kMainTitle + " - blink.c");
-    CChildFrame* cpu = frame.OpenWindowKind(1);
-    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - CPU");
-    cpu->showMaximized();
-    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - [CPU]");
-    cpu->showNormal();
-    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - CPU");
-    cpu->close();
+    CChildFrame* variables = frame.OpenWindowKind(4);
+    QVERIFY(variables);
+    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - Variable");
+    variables->showMaximized();
+    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - [Variable]");
+    variables->showNormal();
+    QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - Variable");
+    variables->close();
     QTRY_COMPARE(frame.windowTitle(), kMainTitle + " - blink.c");
     for (QMdiSubWindow* w : frame.findChild<QMdiArea*>()->subWindowList()) w->close();
     QTRY_COMPARE(frame.windowTitle(), kMainTitle);
