@@ -84,6 +84,19 @@ TEST(SettingsStore, MissingFileGivesDefaults) {
   EXPECT_EQ(project.cOptions, "NOREGPARMS OE OT(0) DB PR RB(0) LARGE");
 }
 
+// An installed program: its files in one folder, the tool chain in another.
+TEST(SettingsStore, DefaultToolPathsAreTheToolDirectory) {
+  TestDir dir;
+  Settings settings;
+  WindowRestoreList windows;
+  ProjectState project;
+  LoadSettings(dir.path(), settings, windows, project, "/usr/lib/tarx");
+  for (const std::string* path : {&settings.assemblerPath, &settings.compilerPath,
+                                  &settings.plmPath, &settings.linkerPath, &settings.includePath,
+                                  &settings.libraryPath})
+    EXPECT_EQ(*path, "/usr/lib/tarx");
+}
+
 TEST(SettingsStore, RoundTripKeepsEverySettingAndTheWindowList) {
   TestDir dir;
   Settings settings;
