@@ -69,9 +69,10 @@ class WindowPlacementTest : public QObject {
     for (unsigned show : {1u, 2u}) {
       testing::TestWorkbench bench;
       QSettings(bench.profile_path(), QSettings::IniFormat)
-          .setValue("WindowPos/MainFrm", QStringLiteral("0,%1,-1,-1,-1,-1,50,60,850,660").arg(show));
+          .setValue("WindowPos/MainFrm", QStringLiteral("0,%1,-1,-1,-1,-1,50,60,750,560").arg(show));
       QVERIFY(bench.Start());
-      const bool applied = bench.frame().geometry().size() == QSize(800, 600);
+      // (a size apart from the default, which fills the 800x600 offscreen screen)
+      const bool applied = bench.frame().geometry().size() == QSize(700, 500);
       QCOMPARE(applied, show == 1u);
     }
   }
