@@ -20,6 +20,7 @@ inline constexpr const char* kCantFindEmulator = "Can't find emulater.";     // 
 inline constexpr const char* kCodeTooLarge =
     "Code size is larger than  internal programe rom's. ";                   // string 150
 inline constexpr const char* kCantLoadAllDebug = "Can't load all debug messages.";  // string 151
+inline constexpr const char* kDebugFileNotRead = "The debug file was not read:";
 inline constexpr const char* kLoadingFile = "Loading File...";               // string 164
 inline constexpr const char* kDisassembling = "Disassemble...";              // string 161
 inline constexpr const char* kLoadingFileOk = "Loading File OK.";            // string 32789

@@ -1,6 +1,7 @@
 // What every "Load As..." shares: the order of the readers for AUTO, the "Invalid type file"
 // rule, and the size check that ends each load.
 #include "image/code_image.h"
+#include "image/cdb_reader.h"
 #include "image/debug_info.h"
 #include "image/input_file.h"
 #include "image/omf_reader.h"
@@ -8,6 +9,20 @@
 #include "target/core/reporter.h"
 
 namespace tarx {
+
+namespace {
+
+// An Intel HEX file that SDCC linked has its debug file beside it ("prog.cdb"). A damaged one
+// is reported; the code stays loaded either way.
+void LoadDebugFileBeside(const std::string& program_path, DebugInfo& debug, Reporter& reporter) {
+  const std::string cdb = CdbBesideProgram(program_path);
+  if (cdb.empty()) return;
+  std::string error;
+  if (!LoadCdbFile(cdb, debug, error))
+    reporter.Message(std::string(image_text::kDebugFileNotRead) + " " + error + " (" + cdb + ")");
+}
+
+}  // namespace
 
 int LoadCodeFile(const std::string& path, LoadType type, int start_address, MachineState& machine,
                  ProgramImage& image, DebugInfo& debug, Reporter& reporter) {
@@ -33,6 +48,7 @@ int LoadCodeFile(const std::string& path, LoadType type, int start_address, Mach
       break;
     case LoadType::kHex:
       result = LoadHexFile(path, start, machine, image, debug, reporter);
+      if (result > 0) LoadDebugFileBeside(path, debug, reporter);
       break;
     case LoadType::kBinary:
       result = LoadBinaryFile(path, start, machine, image, debug, reporter);
@@ -45,7 +61,10 @@ int LoadCodeFile(const std::string& path, LoadType type, int start_address, Mach
         reporter.Message(image_text::kFileOpenError);
         break;
       }
-      if (result == 0) result = LoadHexFile(path, 0, machine, image, debug, reporter);
+      if (result == 0) {
+        result = LoadHexFile(path, 0, machine, image, debug, reporter);
+        if (result > 0) LoadDebugFileBeside(path, debug, reporter);
+      }
       if (result <= 0) result = LoadBinaryFile(path, 0, machine, image, debug, reporter);
       break;
   }

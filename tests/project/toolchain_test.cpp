@@ -74,6 +74,22 @@ TEST_F(Toolchain, CompilerListsErrorsAndWarningsInTheToolsForm) {
   RunIn(dir.path(), Tool("C51") + " warn.c 'OJ(warn.obj)'", &status);
   EXPECT_NE(ReadText(dir.File("warn.lst")).find("\n*** WARNING C"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir.File("warn.obj")));
+
+  // Syntax errors and the preprocessor's errors carry their real line too.
+  WriteText(dir.File("syn.c"), "void main(void) {\n  int x = 1\n  x++;\n}\n");
+  RunIn(dir.path(), Tool("C51") + " syn.c 'OJ(syn.obj)'", &status);
+  EXPECT_NE(status, 0);
+  const std::string syntax = ReadText(dir.File("syn.lst"));
+  EXPECT_NE(syntax.find("\n*** ERROR C0 IN LINE 3 OF SYN.C: syntax error: token -> 'x'"),
+            std::string::npos)
+      << syntax;
+  WriteText(dir.File("inc.c"), "int a;\n#include \"missing.h\"\nvoid main(void) {}\n");
+  RunIn(dir.path(), Tool("C51") + " inc.c 'OJ(inc.obj)'", &status);
+  EXPECT_NE(status, 0);
+  const std::string include = ReadText(dir.File("inc.lst"));
+  EXPECT_NE(include.find("\n*** ERROR C0 IN LINE 2 OF INC.C: missing.h: No such file"),
+            std::string::npos)
+      << include;
 }
 
 TEST_F(Toolchain, AssemblerListsErrorsWithTheirLine) {
@@ -140,6 +156,38 @@ TEST_F(Toolchain, CliBuildsTheExampleLoadsItAndStopsInMain) {
     EXPECT_NE(output.find("main.c:12 in main"), std::string::npos) << output;
   else
     GTEST_SKIP() << "tarx-cli has no run commands yet: built and loaded only";
+}
+
+// The linked module carries SDCC's types, statics and locals: the project path debugs with
+// typed values, ints and parameters included, stored least significant byte first. (In the large
+// model SDCC's debug file gives register-held locals such as `sum` no place.)
+TEST_F(Toolchain, BuiltExampleDebugsWithTypedValues) {
+  TestDir dir;
+  CopyExample(dir.File("ex"));
+  const std::string cli = PrivateCli(dir);
+  const std::string commands =
+      "project open ex/counter.prj; build; break util.c:5; go; go; go; print a; print b; "
+      "delete all; break main.c:16; go; print total; print steps; hex on; print total";
+  const std::string output = RunIn(dir.path(), cli + " -x " + ShellQuote(commands));
+  EXPECT_NE(output.find("\na = 1\nb = 2\n"), std::string::npos) << output;  // add(1, 2)
+  EXPECT_NE(output.find("\ntotal = 45\nsteps = 10  '\\n'\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("\ntotal = 0x002D\n"), std::string::npos) << output;
+}
+
+// A compile error in the project shows its real line in the output.
+TEST_F(Toolchain, ProjectCompileErrorHasItsLine) {
+  TestDir dir;
+  CopyExample(dir.File("ex"));
+  std::string main_c = ReadText(dir.File("ex/main.c"));
+  main_c.replace(main_c.find("  total = 0;"), 12, "  total = 0");  // line 9 loses its ';'
+  WriteText(dir.File("ex/main.c"), main_c);
+  const std::string cli = PrivateCli(dir);
+  const std::string output =
+      RunIn(dir.path(), cli + " -x " + ShellQuote("project open ex/counter.prj; build"));
+  // The output window's form: the project file's index and the line a double click goes to.
+  EXPECT_NE(output.find("\nFile 0 : ERROR C0 IN LINE 10 OF MAIN.C: syntax error"),
+            std::string::npos)
+      << output;
 }
 
 TEST_F(Toolchain, OddSourceNamesBuildWithoutRunningAnythingElse) {

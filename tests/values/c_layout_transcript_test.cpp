@@ -42,7 +42,7 @@ struct CodeWriter {
 };
 
 std::string Hex(int address) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "0x%04X", address);
   return text;
 }

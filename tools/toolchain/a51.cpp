@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     diagnostics.push_back({true, 0, "A0", "the assembler sdas8051 could not be started"});
   } else {
     diagnostics = ParseSdccDiagnostics(run.output, 'A');
+    for (Diagnostic& d : diagnostics)  // the assembler names the source by its copy's name
+      d.file_is_source = d.file.empty() || FileNameOf(d.file) == FileNameOf(plain);
     bool any_error = false;
     for (const Diagnostic& d : diagnostics) any_error |= d.error;
     if (run.exit_code != 0 && !any_error)

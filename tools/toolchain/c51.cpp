@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     diagnostics.push_back({true, 0, "C0", "the C compiler sdcc could not be started"});
   } else {
     diagnostics = ParseSdccDiagnostics(run.output, 'C');
+    for (Diagnostic& d : diagnostics)  // the compiler names the source by its copy's name
+      d.file_is_source = d.file.empty() || FileNameOf(d.file) == work_name + ".c";
     bool any_error = false;
     for (const Diagnostic& d : diagnostics) any_error |= d.error;
     if (run.exit_code != 0 && !any_error)

@@ -1,7 +1,8 @@
 // L51 stand-in: "L51 a.obj,b.obj TO p.omf [options...]" links the objects written by the C51
 // and A51 stand-ins with SDCC (memory model taken from the objects) and writes p.omf, an
-// absolute OMF-51 module whose modules name their source files and carry their line numbers,
-// and the link map p.m51. Everything the link prints goes to standard output.
+// absolute OMF-51 module whose modules name their source files and carry their line numbers
+// and, from the link's debug file, their types, statics, locals and value layout, and the link
+// map p.m51. Everything the link prints goes to standard output.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "image/cdb_reader.h"
+#include "image/debug_info.h"
 #include "project/path_names.h"
 #include "tools/toolchain/omf_rewrite.h"
 #include "tools/toolchain/toolchain_support.h"
@@ -135,10 +138,17 @@ int main(int argc, char** argv) {
   const std::string module = ReadWholeFile(work.path() + "/out.omf", &ok);
   if (run.exit_code != 0 || !ok) return Fail("link failed, no module written");
 
+  // The link's debug file gives every compiled module its types, statics and locals.
+  const std::string cdb = ReadWholeFile(work.path() + "/out.cdb");
+  DebugInfo typed;
+  std::string cdb_error;
+  const LinkMapSymbols map = ReadLinkMap(work.path() + "/out.map");
+  const bool have_types = ParseCdb(cdb, work.path() + "/out.cdb", map, typed, cdb_error);
+  if (!have_types) std::printf("*** WARNING L1: no type information: %s\n", cdb_error.c_str());
   std::vector<OmfRecord> records, rewritten;
   if (!ParseOmfRecords(module, records) ||
-      !RewriteOmf(records, sources, ParseCdbLines(ReadWholeFile(work.path() + "/out.cdb")),
-                  rewritten))
+      !RewriteOmf(records, sources, ParseCdbLines(cdb), rewritten, have_types ? &typed : nullptr,
+                  map.count("_bp") ? map.at("_bp") : -1))
     return Fail("the linker wrote no valid absolute module");
   std::remove(output.c_str());
   if (!WriteWholeFile(output, EncodeOmfRecords(rewritten)))

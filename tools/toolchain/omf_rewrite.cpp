@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "image/source_files.h"
 #include "project/path_names.h"
+#include "tools/toolchain/omf_debug_records.h"
 #include "tools/toolchain/toolchain_support.h"
 
 namespace tarx::toolchain {
@@ -14,7 +16,7 @@ namespace {
 
 constexpr uint8_t kHeader = 0x02, kEnd = 0x04, kContent = 0x06, kScope = 0x10, kDebug = 0x12,
                   kSourceName = 0x24;
-constexpr uint8_t kBeginModule = 0, kEndModule = 3, kLineNumbers = 3;
+constexpr uint8_t kBeginModule = 0, kBeginProcedure = 2, kEndModule = 3, kLineNumbers = 3;
 constexpr size_t kLinesPerRecord = 200;
 constexpr size_t kBytesPerContentRecord = 1024;
 
@@ -142,8 +144,18 @@ CdbLines ParseCdbLines(const std::string& cdb_text) {
 }
 
 bool RewriteOmf(const std::vector<OmfRecord>& in, const std::vector<ModuleSource>& sources,
-                const CdbLines& lines, std::vector<OmfRecord>& out) {
+                const CdbLines& lines, std::vector<OmfRecord>& out, const DebugInfo* typed,
+                int frame_pointer) {
   out.clear();
+  // The frame pointer of reentrant functions, for locals on the internal stack.
+  std::vector<DebugSymbol> extra_publics;
+  if (typed && frame_pointer >= 0) {
+    DebugSymbol bp;
+    bp.name = "?C_IBP";
+    bp.memory_class = 2;  // DATA
+    bp.offset = frame_pointer;
+    extra_publics.push_back(bp);
+  }
   if (in.size() < 2 || in.front().type != kHeader || in.back().type != kEnd) return false;
 
   // The code image, for copying an assembler module's bytes into its scope.
@@ -204,10 +216,30 @@ bool RewriteOmf(const std::vector<OmfRecord>& in, const std::vector<ModuleSource
     }
     for (OmfRecord& r : LineRecords(module_lines)) rewritten.push_back(std::move(r));
 
+    // The compiled module's types, statics and locals from the link's debug file, in place of
+    // the linker's untyped symbols.
+    const DebugModule* model = nullptr;
+    if (typed && !source->assembler)
+      for (const DebugModule& m : typed->ModuleTable)
+        if (EqualsIgnoringCase(SplitFileName(m.name).file, name)) model = &m;
+    if (model) {
+      for (OmfRecord& r : ModuleDebugRecords(*model, extra_publics)) rewritten.push_back(std::move(r));
+      extra_publics.clear();
+    }
+
     bool has_content = false;
     for (size_t i = 1; i < group.size(); ++i) {
       const OmfRecord& r = group[i];
       if (r.type == kDebug && !r.content.empty() && r.content[0] == kLineNumbers) continue;
+      if (model && r.type == kDebug && !r.content.empty() && r.content[0] <= 1) continue;
+      if (model && IsScope(r, kBeginProcedure)) {
+        rewritten.push_back(r);
+        const std::string procedure_name = ScopeName(r);
+        for (const DebugProcedure& procedure : model->procedures)
+          if (procedure.name == procedure_name)
+            for (OmfRecord& d : ProcedureDebugRecords(procedure)) rewritten.push_back(std::move(d));
+        continue;
+      }
       if (r.type == kContent) has_content = true;
       if (IsScope(r, kEndModule) && !has_content && source->assembler && !module_lines.empty() &&
           source->code_size > 0) {

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace tarx {
+class DebugInfo;
+}
+
 namespace tarx::toolchain {
 
 struct OmfRecord {
@@ -42,8 +46,11 @@ struct ModuleSource {
   int code_size = 0;     // size of its CSEG area (assembler modules)
 };
 
-// False when the module has no header or end record.
+// False when the module has no header or end record. With `typed` (the link's debug file read
+// into the debug model) every compiled module also gets its types, publics, statics, locals and
+// value-layout mark, and the first one the public "?C_IBP" at `frame_pointer` (when >= 0).
 bool RewriteOmf(const std::vector<OmfRecord>& in, const std::vector<ModuleSource>& sources,
-                const CdbLines& lines, std::vector<OmfRecord>& out);
+                const CdbLines& lines, std::vector<OmfRecord>& out,
+                const DebugInfo* typed = nullptr, int frame_pointer = -1);
 
 }  // namespace tarx::toolchain

@@ -80,48 +80,75 @@ std::vector<Diagnostic> ParseSdccDiagnostics(const std::string& output, char cod
   std::vector<Diagnostic> found;
   std::istringstream lines(output);
   std::string line;
+  auto digits_at = [&](size_t at) {
+    size_t end = at;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    return end;
+  };
   while (std::getline(lines, line)) {
-    // file:line: kind ...   (the file name may hold ':' itself: take the last ":N: " form)
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // "file:line: text" or the preprocessor's "file:line:column: text" (the file name may hold
+    // ':' itself: take the first ":N: " or ":N:N: " form that is followed by a known kind).
     size_t pos = 0;
     for (;;) {
       const size_t colon = line.find(':', pos);
       if (colon == std::string::npos) break;
-      size_t digits = colon + 1;
-      while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])))
-        ++digits;
-      if (digits > colon + 1 && line.compare(digits, 2, ": ") == 0) {
-        Diagnostic d;
-        d.line = std::atoi(line.c_str() + colon + 1);
-        std::string rest = line.substr(digits + 2);
-        std::string kind = rest.substr(0, rest.find_first_of(" :"));
-        d.error = !EqualsIgnoringCase(kind, "warning");
-        if (!EqualsIgnoringCase(kind, "error") && !EqualsIgnoringCase(kind, "warning") &&
-            !EqualsIgnoringCase(kind, "fatal")) {
+      size_t digits = digits_at(colon + 1);
+      if (digits == colon + 1) {
+        pos = colon + 1;
+        continue;
+      }
+      const int line_number = std::atoi(line.c_str() + colon + 1);
+      if (line.compare(digits, 1, ":") == 0 && digits_at(digits + 1) > digits + 1 &&
+          line.compare(digits_at(digits + 1), 2, ": ") == 0)
+        digits = digits_at(digits + 1);  // a column follows the line
+      if (line.compare(digits, 2, ": ") != 0) {
+        pos = colon + 1;
+        continue;
+      }
+      std::string rest = line.substr(digits + 2);
+      // The kind: "error N:", "warning N:", "fatal error:", "syntax error:", "Error: <x>".
+      std::string kind = rest.substr(0, rest.find_first_of(" :"));
+      if (EqualsIgnoringCase(kind, "fatal") || EqualsIgnoringCase(kind, "syntax")) {
+        const std::string second = rest.substr(kind.size() + 1, 5);
+        if (!EqualsIgnoringCase(second, "error")) {
           pos = colon + 1;
           continue;
         }
-        rest = rest.substr(kind.size());
-        // " 20: text" (compiler) or ": <o> text" (assembler)
-        size_t p = 0;
-        while (p < rest.size() && (rest[p] == ' ' || rest[p] == ':')) ++p;
-        std::string number;
-        while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p])))
-          number += rest[p++];
-        if (!number.empty() && rest.compare(p, 1, ":") == 0) ++p;
-        if (number.empty() && rest.compare(p, 1, "<") == 0) {
-          const size_t close = rest.find('>', p);
-          if (close != std::string::npos) {
-            number = rest.substr(p + 1, close - p - 1);
-            p = close + 1;
-          }
-        }
-        while (p < rest.size() && rest[p] == ' ') ++p;
-        d.code = std::string(1, code_prefix) + (number.empty() ? "0" : number);
-        d.text = rest.substr(p);
-        found.push_back(d);
-        break;
+        rest = rest.substr(kind.size() + 1);
+        kind = "error";
+        if (EqualsIgnoringCase(line.substr(digits + 2, 6), "syntax")) rest = "syntax " + rest;
       }
-      pos = colon + 1;
+      if (!EqualsIgnoringCase(kind, "error") && !EqualsIgnoringCase(kind, "warning")) {
+        pos = colon + 1;
+        continue;
+      }
+      Diagnostic d;
+      d.file = line.substr(0, colon);
+      d.line = line_number;
+      d.error = !EqualsIgnoringCase(kind, "warning");
+      const bool syntax = rest.compare(0, 7, "syntax ") == 0;
+      if (syntax) rest = rest.substr(7);
+      rest = rest.substr(kind.size());
+      // " 20: text" (compiler) or ": <o> text" (assembler)
+      size_t p = 0;
+      while (p < rest.size() && (rest[p] == ' ' || rest[p] == ':')) ++p;
+      std::string number;
+      while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p])))
+        number += rest[p++];
+      if (!number.empty() && rest.compare(p, 1, ":") == 0) ++p;
+      if (number.empty() && rest.compare(p, 1, "<") == 0) {
+        const size_t close = rest.find('>', p);
+        if (close != std::string::npos) {
+          number = rest.substr(p + 1, close - p - 1);
+          p = close + 1;
+        }
+      }
+      while (p < rest.size() && rest[p] == ' ') ++p;
+      d.code = std::string(1, code_prefix) + (number.empty() ? "0" : number);
+      d.text = (syntax ? "syntax error: " : "") + rest.substr(p);
+      found.push_back(d);
+      break;
     }
   }
   return found;
@@ -139,12 +166,18 @@ bool WriteListing(const std::string& listing_path, const std::string& tool_title
   std::string line;
   int number = 0;
   int warnings = 0, errors = 0;
+  // A diagnostic of another file (a header) names that file; the source's own name the source.
+  auto own = [&](const Diagnostic& d) {
+    return d.file.empty() || d.file_is_source || EqualsIgnoringCase(FileNameOf(d.file), FileNameOf(source_path));
+  };
+  auto write = [&](const Diagnostic& d) {
+    out << "*** " << (d.error ? "ERROR " : "WARNING ") << d.code << " IN LINE " << d.line
+        << " OF " << (own(d) ? shown_name : ToUpperAscii(FileNameOf(d.file))) << ": " << d.text
+        << "\n";
+  };
   auto write_diagnostics_for = [&](int line_number) {
-    for (const Diagnostic& d : diagnostics) {
-      if (d.line != line_number) continue;
-      out << "*** " << (d.error ? "ERROR " : "WARNING ") << d.code << " IN LINE " << d.line
-          << " OF " << shown_name << ": " << d.text << "\n";
-    }
+    for (const Diagnostic& d : diagnostics)
+      if (d.line == line_number && own(d)) write(d);
   };
   write_diagnostics_for(0);
   while (std::getline(source, line)) {
@@ -156,9 +189,7 @@ bool WriteListing(const std::string& listing_path, const std::string& tool_title
   }
   // Diagnostics past the end of the file (or with lines the file does not have).
   for (const Diagnostic& d : diagnostics) {
-    if (d.line > number)
-      out << "*** " << (d.error ? "ERROR " : "WARNING ") << d.code << " IN LINE " << d.line
-          << " OF " << shown_name << ": " << d.text << "\n";
+    if (d.line > number || !own(d)) write(d);
     (d.error ? errors : warnings)++;
   }
   out << "\n" << tool_title.substr(0, tool_title.find(' ')) << " COMPLETE.  " << warnings

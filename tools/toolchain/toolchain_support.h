@@ -26,8 +26,11 @@ struct Diagnostic {
   int line = 0;
   std::string code;  // "C20", "A<o>", ...
   std::string text;
+  std::string file;  // as the tool named it; empty: the source being translated
+  bool file_is_source = false;  // the tool named the source (under another name)
 };
-// SDCC's "file:line: error N: text" / "file:line: warning N: text" and the assembler's
+// SDCC's "file:line: error N: text", "file:line: warning N: text", "file:line: syntax error:
+// text", the preprocessor's "file:line:column: fatal error: text" and the assembler's
 // "file:line: Error: <x> text". Lines of other forms are ignored.
 std::vector<Diagnostic> ParseSdccDiagnostics(const std::string& output, char code_prefix);
 

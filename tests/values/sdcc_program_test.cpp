@@ -1,0 +1,150 @@
+// A C program compiled by SDCC (small and large model, and reentrant with --stack-auto), loaded
+// through tarx-cli as prog.ihx with prog.cdb beside it: stopped on a line, its globals, file
+// static, locals, parameters, a structure, a 2-D array, a float, a long and a generic
+// pointer to a string in CODE print what the program computed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "tests/image/temp_dir.h"
+#include "tools/cli/cli_session.h"
+#include "tools/cli/command_registry.h"
+#include "tools/cli/load_program.h"
+
+namespace tarx {
+namespace {
+
+constexpr const char* kProgram =
+    "struct point { int x; char tag; long big; };\n"       // 1
+    "struct point origin = {-3, 'o', 100000};\n"           // 2
+    "int grid[2][3];\n"                                    // 3
+    "float ratio = 0.75;\n"                                // 4
+    "long total_l;\n"                                      // 5
+    "static unsigned char counter = 7;\n"                  // 6
+    "__code const char banner[] = \"Tarx\";\n"             // 7
+    "const char *text;\n"                                  // 8
+    "__bit ready;\n"                                       // 9
+    "\n"                                                   // 10
+    "int scale(int factor, struct point *p) {\n"           // 11
+    "  int product = factor * p->x;\n"                     // 12
+    "  grid[1][2] = product;\n"                            // 13
+    "  p->tag = 'q';\n"                                    // 14
+    "  return product + factor;\n"                         // 15
+    "}\n"                                                  // 16
+    "\n"                                                   // 17
+    "void main(void) {\n"                                  // 18
+    "  unsigned char i, j;\n"                              // 19
+    "  int sum = 0;\n"                                     // 20
+    "  for (i = 0; i < 2; i++)\n"                          // 21
+    "    for (j = 0; j < 3; j++) {\n"                      // 22
+    "      grid[i][j] = i * 10 + j;\n"                     // 23
+    "      sum += grid[i][j];\n"                           // 24
+    "    }\n"                                              // 25
+    "  text = banner;\n"                                   // 26
+    "  total_l = 123456789L;\n"                            // 27
+    "  ratio = ratio * 2;\n"                               // 28
+    "  counter++;\n"                                       // 29
+    "  ready = 1;\n"                                       // 30
+    "  sum += scale(4, &origin);\n"                        // 31
+    "  while (sum)\n"                                      // 32
+    "    ;\n"                                              // 33
+    "}\n";
+
+bool HaveSdcc() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
+
+class SdccProgram : public ::testing::TestWithParam<const char*> {
+ protected:
+  test::TempDir dir;
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+
+  void SetUp() override {
+    if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+    dir.Write("prog.c", kProgram);
+    const std::string command =
+        "cd '" + dir.path() + "' && sdcc --debug " + GetParam() + " prog.c >sdcc.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "sdcc failed";
+    s.options.timeout_ms = 20000;
+    std::string error;
+    ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  }
+  std::string Run(const std::string& commands, bool expect_ok = true) {
+    out.str("");
+    err.str("");
+    EXPECT_EQ(cli::RunCommandText(s, commands), expect_ok) << commands << "\n" << err.str();
+    return out.str();
+  }
+};
+
+TEST_P(SdccProgram, ParametersAndLocalsInsideAFunction) {
+  Run("until prog.c:15");
+  EXPECT_NE(Run("where").find("prog.c:15"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("print factor; print p->x; print p->tag; print p->big"),
+            "factor = 4\np->x = -3\np->tag = 113  'q'\np->big = 100000\n");
+  EXPECT_EQ(Run("print grid[1][2]"), "grid[1][2] = -12\n");
+  // The large model's debug file gives the local no place (the compiler keeps it in
+  // registers but names XDATA without an address); elsewhere it is in registers.
+  if (std::string(GetParam()) != "--model-large")
+    EXPECT_EQ(Run("print product; print product+factor"),
+              "product = -12\nproduct+factor = -8\n");
+}
+
+TEST_P(SdccProgram, GlobalsStaticsAndCompositesAtTheEnd) {
+  Run("until prog.c:32");
+  EXPECT_EQ(Run("print sum"), "sum = 28\n");  // 0+1+2+10+11+12, then -12+4
+  EXPECT_EQ(Run("print total_l; print ratio; print counter"),
+            "total_l = 123456789\nratio = 1.500000e+00(1.500000)\ncounter = 8  '\\b'\n");
+  EXPECT_EQ(Run("print text[0]; print text[3]; print banner[1]"),
+            "text[0] = 84  'T'\ntext[3] = 120  'x'\nbanner[1] = 97  'a'\n");
+  EXPECT_EQ(Run("members origin"),
+            "  x = -3\n  tag = 113  'q'\n  big = 100000\n");
+  EXPECT_EQ(Run("members grid[1]"), "  grid[1][0] = 10\n  grid[1][1] = 11\n  grid[1][2] = -12\n");
+  Run("hex on");
+  EXPECT_EQ(Run("print ratio; print total_l; print origin.x"),
+            "ratio = 0x0000C03F\ntotal_l = 0x075BCD15\norigin.x = 0xFFFD\n");
+  Run("hex off");
+  // Writes land least significant byte first.
+  Run("set total_l = 0x01020304L; set ratio = -2");
+  EXPECT_EQ(Run("print total_l; print ratio"),
+            "total_l = 16909060\nratio = -2.000000e+00(-2.000000)\n");
+  Run("set origin.x = 300");
+  EXPECT_EQ(Run("print origin.x"), "origin.x = 300\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
+                         ::testing::Values("", "--model-large", "--stack-auto"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string flag = info.param;
+                           if (flag.empty()) return std::string("Small");
+                           return flag == "--model-large" ? std::string("Large")
+                                                          : std::string("StackAuto");
+                         });
+
+// A damaged debug file is reported; the code still loads.
+TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c", kProgram);
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::rename((dir / "prog.cdb").c_str(), (dir / "PROG.CDB").c_str());  // found whatever its case
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "hex", 0, error)) << error;
+  EXPECT_EQ(s.debug.ModuleCount(), 1);
+
+  dir.Write("PROG.CDB", "M:prog\nS:G$broken(\n");
+  std::ostringstream damaged_err;
+  cli::CliSession damaged{out, damaged_err};
+  ASSERT_TRUE(cli::LoadProgram(damaged, dir / "prog.ihx", "auto", 0, error)) << error;
+  EXPECT_GT(damaged.image.CodeSize, 0);
+  EXPECT_EQ(damaged.debug.ModuleCount(), 0);
+  EXPECT_NE(damaged_err.str().find("The debug file was not read: line 2: damaged symbol record"),
+            std::string::npos)
+      << damaged_err.str();
+}
+
+}  // namespace
+}  // namespace tarx
