@@ -323,7 +323,8 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
     }
   }
 
-  CdbTypeBuilder module_types(module.types, source.structures);
+  std::vector<TypeComponent> module_table;
+  CdbTypeBuilder module_types(module_table, source.structures);
   for (const CdbSymbol& function : source.functions) {
     DebugProcedure procedure;
     procedure.name = function.name;
@@ -332,12 +333,14 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
       procedure.low = range->second.low;
       procedure.high = std::max(range->second.high, range->second.low);
     }
-    CdbTypeBuilder local_types(procedure.types, source.structures);
+    std::vector<TypeComponent> local_table;
+    CdbTypeBuilder local_types(local_table, source.structures);
     for (const CdbSymbol& symbol : source.symbols) {
       if (symbol.scope != 'L' || symbol.owner != function.name) continue;
       DebugSymbol local;
       if (PlaceSymbol(symbol, local_types, local)) procedure.symbols.push_back(std::move(local));
     }
+    procedure.types = std::move(local_table);
     module.procedures.push_back(std::move(procedure));
   }
   for (const CdbSymbol& symbol : source.symbols) {
@@ -352,11 +355,13 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
       global.memory_class = kCodeClass;
       global.offset = range->second.low;
       global.file_local = symbol.scope == 'F';
-      module.symbols.push_back(std::move(global));
+      (global.file_local ? module.statics : module.symbols).push_back(std::move(global));
       continue;
     }
-    if (PlaceSymbol(symbol, module_types, global)) module.symbols.push_back(std::move(global));
+    if (PlaceSymbol(symbol, module_types, global))
+      (global.file_local ? module.statics : module.symbols).push_back(std::move(global));
   }
+  module.types = std::move(module_table);
 }
 
 void CdbParser::Build(DebugInfo& debug) const {

@@ -86,9 +86,10 @@ TEST_P(SdccProgram, ParametersAndLocalsInsideAFunction) {
   EXPECT_EQ(Run("print grid[1][2]"), "grid[1][2] = -12\n");
   // The large model's debug file gives the local no place (the compiler keeps it in
   // registers but names XDATA without an address); elsewhere it is in registers.
-  if (std::string(GetParam()) != "--model-large")
+  if (std::string(GetParam()) != "--model-large") {
     EXPECT_EQ(Run("print product; print product+factor"),
               "product = -12\nproduct+factor = -8\n");
+  }
 }
 
 TEST_P(SdccProgram, GlobalsStaticsAndCompositesAtTheEnd) {

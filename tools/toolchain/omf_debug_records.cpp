@@ -31,7 +31,7 @@ std::vector<uint8_t> Item(const DebugSymbol& symbol, bool typed) {
 
 // The whole table as one type-definition record: its indices are those of the table (the
 // record's first component is 32). Empty when the table does not fit one record.
-bool TypeRecord(const std::vector<TypeComponent>& types, OmfRecord& record) {
+bool TypeRecord(const TypeList& types, OmfRecord& record) {
   record = OmfRecord{kTypes, {}};
   for (const TypeComponent& component : types) {
     record.content.push_back(component.tag);
@@ -43,8 +43,8 @@ bool TypeRecord(const std::vector<TypeComponent>& types, OmfRecord& record) {
 
 // Symbols in pairs of a type record and an items record of `definition`; each pair repeats
 // the table, as items index the components of the record right before them.
-void AddPairs(const std::vector<const DebugSymbol*>& symbols,
-              const std::vector<TypeComponent>& types, uint8_t definition,
+void AddPairs(const std::vector<const DebugSymbol*>& symbols, const TypeList& types,
+              uint8_t definition,
               std::vector<OmfRecord>& out) {
   if (symbols.empty()) return;
   OmfRecord type_record;
@@ -74,6 +74,7 @@ std::vector<OmfRecord> ModuleDebugRecords(const DebugModule& module,
   std::vector<const DebugSymbol*> publics, statics;
   for (const DebugSymbol& symbol : module.symbols)
     (symbol.file_local ? statics : publics).push_back(&symbol);
+  for (const DebugSymbol& symbol : module.statics) statics.push_back(&symbol);
   AddPairs(publics, module.types, kPublics, out);
   AddPairs(statics, module.types, kLocals, out);
   std::vector<const DebugSymbol*> extra;
