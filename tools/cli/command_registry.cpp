@@ -85,6 +85,9 @@ bool RunCommandText(CliSession& session, const std::string& text) {
   bool ok = true;
   for (const auto& words : SplitCommands(text)) {
     if (!RunCommand(session, words)) ok = false;
+    // A script or an editor driving the debugger through a pipe sees each answer at once.
+    session.out->flush();
+    session.err->flush();
     if (session.quit_requested) break;
   }
   return ok;
@@ -124,17 +127,32 @@ long ParseHexAddress(const std::string& text) {
   return value;
 }
 
-static CommandRegistrar help_command("help", "help                    list the commands",
-                                     [](CliSession& session, const std::vector<std::string>&) {
-                                       auto table = CommandTable();
-                                       std::sort(table.begin(), table.end(),
-                                                 [](const auto& a, const auto& b) {
-                                                   return a.name < b.name;
-                                                 });
-                                       for (const auto& command : table)
-                                         *session.out << command.usage << "\n";
-                                       return true;
-                                     });
+// help: every command's usage; help CMD: the usage of the commands CMD names ("help info"
+// shows all info commands).
+static bool Help(CliSession& session, const std::vector<std::string>& args) {
+  auto table = CommandTable();
+  std::sort(table.begin(), table.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::string wanted;
+  for (const std::string& word : args) wanted += (wanted.empty() ? "" : " ") + word;
+  bool shown = false;
+  for (const auto& command : table) {
+    const bool match = wanted.empty() || command.name == wanted ||
+                       command.name.rfind(wanted + " ", 0) == 0;
+    if (!match) continue;
+    *session.out << command.usage << "\n";
+    shown = true;
+  }
+  if (!shown) {
+    *session.err << "No command " << wanted << " (try 'help')\n";
+    return false;
+  }
+  return true;
+}
+
+static CommandRegistrar help_command("help",
+                                     "help [CMD]              list the commands, or CMD's usage",
+                                     Help);
 
 static CommandRegistrar quit_command("quit", "quit                    end the session",
                                      [](CliSession& session, const std::vector<std::string>&) {

@@ -8,6 +8,7 @@
 #include "image/source_files.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
+#include "tools/cli/function_location.h"
 
 namespace tarx::cli {
 
@@ -150,9 +151,16 @@ bool Dir(CliSession& s, const std::vector<std::string>& args) {
 }
 
 bool Addr(CliSession& s, const std::vector<std::string>& args) {
-  if (args.size() != 1) return Fail(s, "usage: addr FILE:LINE");
+  if (args.size() != 1) return Fail(s, "usage: addr FUNCTION|FILE:LINE");
   const size_t colon = args[0].rfind(':');
-  if (colon == std::string::npos || colon == 0) return Fail(s, "usage: addr FILE:LINE");
+  if (colon == std::string::npos) {
+    if (s.debug.ModuleCount() == 0) return Fail(s, "No debug information loaded.");
+    const long function = FunctionAddress(s.debug, args[0]);
+    if (function < 0) return Fail(s, "no function " + args[0]);
+    *s.out << "0x" << Hex4(function) << "\n";
+    return true;
+  }
+  if (colon == 0) return Fail(s, "usage: addr FUNCTION|FILE:LINE");
   const std::string file = args[0].substr(0, colon);
   long long line = 0;
   if (!ParseDecimal(args[0].substr(colon + 1), 1, 0x7FFFFFFF, line))
@@ -188,7 +196,7 @@ CommandRegistrar info_lines("info lines", "info lines N            the line tabl
                             InfoLines);
 CommandRegistrar dir_command("dir", "dir [PATH]              add a source directory (or list them)",
                              Dir);
-CommandRegistrar addr_command("addr", "addr FILE:LINE          the code address of a source line",
+CommandRegistrar addr_command("addr", "addr FUNC|FILE:LINE     the code address of a function or a source line",
                               Addr);
 CommandRegistrar save_command("save", "save hex|bin PATH       write code memory as Intel HEX or binary",
                               Save);

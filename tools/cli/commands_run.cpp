@@ -8,6 +8,7 @@
 
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
+#include "tools/cli/function_location.h"
 #include "tools/cli/load_program.h"
 
 namespace tarx::cli {
@@ -57,13 +58,17 @@ std::string WhereLine(const CliSession& s, int address) {
   return "PC=" + Hex4(address) + (source.empty() ? "" : " " + source);
 }
 
-// LOC: a hex address (0x12AB, 12ABH) or FILE:LINE with the file name matched without regard to
-// case. Returns -1 with a message in `error`.
+// LOC: a function name, a hex address (0x12AB, 12ABH) or FILE:LINE, names and files matched
+// without regard to case. A name that is also hex digits ("add") is the function when there is
+// one. Returns -1 with a message in `error`.
 long ResolveLocation(const CliSession& s, const std::string& text, std::string& error) {
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos) {
+    const long function = FunctionAddress(s.debug, text);
+    if (function >= 0) return function;
     const long address = ParseHexAddress(text);
-    if (address < 0 || address > 0xFFFF) error = "not an address or FILE:LINE: " + text;
+    if (address < 0 || address > 0xFFFF)
+      error = "not a function, address or FILE:LINE: " + text;
     return address <= 0xFFFF ? address : -1;
   }
   const std::string file = Lower(text.substr(0, colon));
@@ -209,7 +214,8 @@ bool DumpMemory(CliSession& s, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar break_command(
-    "break", "break [LOC]             set a program breakpoint (no LOC: list the map)",
+    "break", "break [LOC]             set a program breakpoint at a function, ADDR or FILE:LINE\n"
+             "                        (no LOC: list the map)",
     [](CliSession& s, const std::vector<std::string>& args) {
       return args.empty() ? ListBreaks(s) : SetBreak(s, args, true);
     });

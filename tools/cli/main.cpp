@@ -7,6 +7,8 @@
 #include <string>
 
 #include "image/input_file.h"
+#include "project/program_directory.h"
+#include "tools/cli/interactive_prompt.h"
 #include "tools/cli/escaping_output.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
@@ -70,7 +72,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--port") {
       if (!value(options.port)) return BadArguments("--port needs a value");
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsage
+                << "Commands come from -x, --script or the interactive prompt; 'help' lists "
+                   "them.\nSee tarx-cli(1).\n";
       return 0;
     } else if (arg == "--version") {
       std::cout << "tarx-cli " << TARX_VERSION << "\n";
@@ -123,12 +127,14 @@ int main(int argc, char** argv) {
       std::cerr << kUsage;
       return 2;
     }
-    const bool interactive = isatty(STDIN_FILENO);
     std::string line;
-    while (!session.quit_requested) {
-      if (interactive) std::cout << "(tarx) " << std::flush;
-      if (!std::getline(std::cin, line)) break;
-      ok = RunCommandText(session, line) && ok;
+    if (isatty(STDIN_FILENO)) {
+      // Line editing and history; the history lives beside ice.ini.
+      InteractivePrompt prompt(ProgramDirectory::ForRunningProgram().File("tarx-cli_history"));
+      while (!session.quit_requested && prompt.Next(line)) ok = RunCommandText(session, line) && ok;
+    } else {
+      while (!session.quit_requested && std::getline(std::cin, line))
+        ok = RunCommandText(session, line) && ok;
     }
   }
   out.flush();
