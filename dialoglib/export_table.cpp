@@ -11,6 +11,7 @@
 #ifdef TARX_DIALOGLIB_WITH_DIALOGS
 #include "dialoglib/dialogs/dialog_exports.h"
 #include "dialoglib/dialogs/memory_dialog_exports.h"
+#include "dialoglib/dialogs/settings_dialog_exports.h"
 #endif
 
 namespace {
@@ -23,20 +24,23 @@ TarxExportFunction Entry(Function function) {
 const TarxExportEntry kEntries[] = {
 #ifdef TARX_DIALOGLIB_WITH_DIALOGS
     {tarx::ordinal::EditProject, "EditProject", Entry(&EditProject)},
-#else
-    {tarx::ordinal::EditProject, "EditProject", nullptr},
-#endif
-    {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", nullptr},
-#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+    {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", Entry(&Dlg_SetBreakPoint)},
     {tarx::ordinal::DataLocate, "DataLocate", Entry(&DataLocate)},
     {tarx::ordinal::DataSearch, "DataSearch", Entry(&DataSearch)},
+    {tarx::ordinal::SelectCPU, "SelectCPU", Entry(&SelectCPU)},
 #else
+    {tarx::ordinal::EditProject, "EditProject", nullptr},
+    {tarx::ordinal::Dlg_SetBreakPoint, "Dlg_SetBreakPoint", nullptr},
     {tarx::ordinal::DataLocate, "DataLocate", nullptr},
     {tarx::ordinal::DataSearch, "DataSearch", nullptr},
-#endif
     {tarx::ordinal::SelectCPU, "SelectCPU", nullptr},
+#endif
     {tarx::ordinal::GetCPUPara, "GetCPUPara", Entry(&GetCPUPara)},
+#ifdef TARX_DIALOGLIB_WITH_DIALOGS
+    {tarx::ordinal::dllSetEmulator, "dllSetEmulator", Entry(&dllSetEmulator)},
+#else
     {tarx::ordinal::dllSetEmulator, "dllSetEmulator", nullptr},
+#endif
     {tarx::ordinal::DllDisAssemble51Code, "DllDisAssemble51Code", Entry(&DllDisAssemble51Code)},
     {tarx::ordinal::DllDisTest, "DllDisTest", Entry(&DllDisTest)},
 #ifdef TARX_DIALOGLIB_WITH_DIALOGS
