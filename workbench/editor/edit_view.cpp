@@ -12,6 +12,7 @@
 #include "image/debug_info.h"
 #include "image/debug_queries_adapter.h"
 #include "project/window_restore_list.h"
+#include "workbench/frame/breakpoint_marks.h"
 #include "workbench/frame/child_frame.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/custom_messages.h"
@@ -52,6 +53,7 @@ CMyEditView::CMyEditView(CMainFrame& frame, const QString& path)
   hover_timer_.setInterval(600);
   connect(&hover_timer_, &QTimer::timeout, this, [this] { HoverTimeout(); });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] { ShowLineColumn(); });
+  connect(this, &QsciScintilla::linesChanged, this, [this] { lines_moved_ = true; });
   // Lines scrolled into view get their marks before they are painted.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     if ((updated & SC_UPDATE_V_SCROLL) && module_ != -1) RefreshMargin(kRefreshBreakpointMarks);
@@ -122,6 +124,7 @@ void CMyEditView::Rebind() {
     case kMixedListing: module_ = -3; break;
     default: module_ = -1; break;
   }
+  lines_moved_ = false;
   PostUserMessage(this, UM_REFRESH, 0);
 }
 
@@ -188,8 +191,8 @@ void CMyEditView::RefreshMargin(long long wparam) {
   auto mark_of = [&](int line) {
     const int address = AddressOfLine(app().debug, line, module_);
     if (module_ < 0) return address != -1 && map.ProgramBreakAt(address) ? int(kMarkBreakpoint) : -1;
-    // A line with code shows what the map holds; a line without code keeps its own flag.
-    if (address != -1) SetBreakpointFlag(line, map.ProgramBreakAt(address));
+    // A source line shows its own flag: the map may be cleared for a while (a download, a
+    // program unloaded) and the marks put back from the flags afterwards.
     if (!HasBreakpointFlag(line)) return -1;
     return address == -1 ? int(kMarkBreakpointNoCode) : int(kMarkBreakpoint);
   };
@@ -250,7 +253,33 @@ void CMyEditView::ToggleBreakpointOnLine(int line) {
       wiring->breakpoints().ToggleFromView(queries, module_, line, source, HasBreakpointFlag(line));
   if (!out.handled) return;
   if (source) SetBreakpointFlag(line, out.mark);
-  frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
+  MarksFollowMap(frame_);  // a listing's change shows in the source, and the other way round
+}
+
+std::vector<int> CMyEditView::MarkedBreakpointAddresses() const {
+  if (lines_moved_) return {};
+  const int type = doc_.DocumentType;
+  if (type != kAssemblerSource && type != kCSource && type != kPlmSource) return {};
+  // Looked up afresh: the view may not have been bound to a program loaded just now.
+  const int module = ModuleOfSourceFile(app().debug, doc_.path().toLocal8Bit().toStdString());
+  if (module < 0) return {};
+  std::vector<int> addresses;
+  const unsigned flag = 1u << kBreakpointFlag;
+  for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, flag)); line >= 0;
+       line = int(SendScintilla(SCI_MARKERNEXT, line + 1, flag))) {
+    const int address = AddressOfLine(app().debug, line, module);
+    if (address != -1) addresses.push_back(address);
+  }
+  return addresses;
+}
+
+void CMyEditView::FollowBreakpointMap() {
+  if (module_ < 0 || lines_moved_) return;
+  const BreakpointMap& map = *app().breakpoints;
+  for (int line = 0; line < lines(); ++line) {
+    const int address = AddressOfLine(app().debug, line, module_);
+    if (address != -1) SetBreakpointFlag(line, map.ProgramBreakAt(address));
+  }
 }
 
 int CMyEditView::LineAtY(int y) const {

@@ -65,6 +65,8 @@ class CMyEditView : public QsciScintilla, public SourceView {
   void SetDebuggingMode(bool on) override;
   void Reload() override;
   void ToggleBreakpointAtCaret() override { ToggleBreakpointOnLine(CaretLine()); }
+  std::vector<int> MarkedBreakpointAddresses() const override;
+  void FollowBreakpointMap() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -114,6 +116,10 @@ class CMyEditView : public QsciScintilla, public SourceView {
   int module_ = -1;
   int pc_line_ = -1;
   bool first_repaint_ = true;
+  // Lines were added or removed since the view was bound to its module: the line numbers of
+  // the debug information no longer meet the text, so the marks stay as they are until the
+  // next load binds the view again.
+  bool lines_moved_ = false;
   bool refresh_posted_ = false;
   // Hover state.
   QPoint hover_pos_{-1000, -1000};

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 class QWidget;
 
@@ -43,6 +44,11 @@ class SourceView {
   virtual void Reload() {}
   // Insert/Remove Breakpoint on the caret line.
   virtual void ToggleBreakpointAtCaret() {}
+  // The code addresses of the lines this view marks with a breakpoint, for the program loaded
+  // now (listings mark nothing of their own: the map is their record).
+  virtual std::vector<int> MarkedBreakpointAddresses() const { return {}; }
+  // The marks of lines with code take the breakpoint map's state.
+  virtual void FollowBreakpointMap() {}
 };
 
 }  // namespace tarx

@@ -114,10 +114,10 @@ const CommandRow kTable[] = {
      &F::OnCoreCommand, nullptr},
 
     {cmd::kSelectCpu, kOption, "Select CPU", "", R::kTargetStartedClear, C::kNone, false,
-     &F::OnCoreCommand, nullptr},
+     &F::OnSelectCpu, nullptr},
     {cmd::kSetEmulator, kOption, "Set Emulator", "", R::kTargetStartedClear, C::kNone, false,
-     &F::OnCoreCommand, nullptr},
-    {cmd::kSetBreak, kOption, "Set Break", "", R::kIdle, C::kNone, false, &F::OnCoreCommand,
+     &F::OnSetEmulator, nullptr},
+    {cmd::kSetBreak, kOption, "Set Break", "", R::kIdle, C::kNone, false, &F::OnSetBreak,
      nullptr},
     {cmd::kEnvironment, kOption, "Environment", "", R::kAlways, C::kNone, true, &F::OnEnvironment,
      nullptr},

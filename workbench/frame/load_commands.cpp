@@ -6,6 +6,7 @@
 #include "image/debug_info.h"
 #include "project/output_events.h"
 #include "workbench/frame/app_profile.h"
+#include "workbench/frame/breakpoint_marks.h"
 #include "workbench/frame/build_view.h"
 #include "workbench/dialogs/code_file_dialogs.h"
 #include "workbench/frame/custom_messages.h"
@@ -60,6 +61,8 @@ void CMainFrame::AfterLoadSequence(int result) {
   AfterLoadChecks(result, app_.image, app_.debug, app_.cpu_params.onChipRomLast,
                   app_.cpu_params.programLast, app_.settings.emulator.extRomOnTarget != 0,
                   app_.reporter());  // ends with the modules-changed notice to the editors
+  // The editors' breakpoints hold for the program loaded now, also without a pod to download to.
+  if (result > 0) ReapplyBreakpointMarks(app_, *this);
 }
 
 void CMainFrame::OnSaveAs(int) {

@@ -104,6 +104,7 @@ class CMainFrame : public QMainWindow, public BuildHost {
   bool OnlineMode() override;
   bool DownloadCode() override;
   void RefreshProjectParameters() override;
+  void ReapplyBreakpoints() override;
 
   // --- command handlers (named in the command table) ---
   void OnNewFile(int);
@@ -121,6 +122,9 @@ class CMainFrame : public QMainWindow, public BuildHost {
   void OnEnvironment(int);
   void RunBuildStep2();
   void OnLoadTargetRom(int);
+  void OnSelectCpu(int);
+  void OnSetEmulator(int);
+  void OnSetBreak(int);
   void OnToolbar1(int);
   void OnToolbar2(int);
   void OnStatusBar(int);

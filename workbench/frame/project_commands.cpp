@@ -10,6 +10,7 @@
 #include "project/build_runner.h"
 #include "project/path_names.h"
 #include "project/project_exchange.h"
+#include "workbench/frame/breakpoint_marks.h"
 #include "workbench/frame/build_view.h"
 #include "workbench/frame/child_frame.h"
 #include "workbench/frame/custom_messages.h"
@@ -139,5 +140,7 @@ void CMainFrame::RefreshProjectParameters() {
 }
 
 bool CMainFrame::DownloadCode() { return app_.download_code ? app_.download_code() : false; }
+
+void CMainFrame::ReapplyBreakpoints() { ReapplyBreakpointMarks(app_, *this); }
 
 }  // namespace tarx

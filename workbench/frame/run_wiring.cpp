@@ -12,7 +12,9 @@
 #include "image/disassembly_listing.h"
 #include "project/path_names.h"
 #include "target/pod/pod_station.h"
+#include "workbench/frame/breakpoint_marks.h"
 #include "workbench/frame/child_frame.h"
+#include "workbench/frame/code_download.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/custom_messages.h"
 #include "workbench/frame/document_templates.h"
@@ -33,9 +35,7 @@ WorkbenchRunWiring::WorkbenchRunWiring(CWorkbenchApp& app, CMainFrame& frame)
     control_->set_pod(&pod);
     control_->set_pod_body(&app.pod_station->run_loop());
     breakpoints_.set_pod(&pod);
-    app.download_code = [&app, &pod] {
-      return pod.DownloadCode(app.image.CodeSize, [](int) {});
-    };
+    app.download_code = [&app, &frame] { return DownloadCodeWithProgress(app, frame); };
     app.upload_target_rom = [&app, &pod] { pod.UploadTargetRom(app.image.TargetRomLast); };
   }
   InstallHooks();
@@ -71,7 +71,7 @@ void WorkbenchRunWiring::InstallHooks() {
   app_.core_commands[cmd::kRemoveAllBreakpoints] = [this] {
     breakpoints_.RemoveAll(app_.settings.emulator.removeAllProgram != 0,
                            app_.settings.emulator.removeAllXdata != 0);
-    frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
+    MarksFollowMap(frame_);
   };
   InstallPodCommands();
   InstallReverseCommands();
@@ -266,12 +266,9 @@ void WorkbenchRunWiring::InstallPodCommands() {
     QApplication::restoreOverrideCursor();
     frame_.SendToDescendants(UM_UPDATE_STATE);
   };
-  app_.core_commands[cmd::kDownloadCode] = [this, &pod] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pod.DownloadCommand(app_.image.CodeSize, [](int) {}, [this] {
-      frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
-    });
-    QApplication::restoreOverrideCursor();
+  app_.core_commands[cmd::kDownloadCode] = [this] {
+    if (!DownloadCodeWithProgress(app_, frame_))
+      app_.reporter().Message(pod_text::kCantFindEmulator);
   };
 }
 

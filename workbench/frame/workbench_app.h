@@ -34,7 +34,7 @@ class WorkbenchRunWiring;
 class PodStation;
 
 // The dialog library's exports the workbench binds; the start fails when one is missing.
-inline constexpr std::array<int32_t, 8> kWorkbenchOrdinals = {2, 4, 5, 7, 9, 10, 11, 12};
+inline constexpr std::array<int32_t, 11> kWorkbenchOrdinals = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 struct WorkbenchOptions {
   // Where ice.ini and the build files live; empty: the running program's ProgramDirectory.

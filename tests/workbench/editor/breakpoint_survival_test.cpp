@@ -1,0 +1,197 @@
+// Breakpoints of the example project on the software pod: set in the margins of two modules,
+// they stay set — in the map, in the margin and in the pod's breakpoint memory — through a
+// second build, a second load and a Download CODE, and still stop the program; the Set Break
+// sheet then removes one, and its mark goes.
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "gui_test_support.h"
+#include "image/debug_info.h"
+#include "project/settings.h"
+#include "target/pod/pod_station.h"
+#include "workbench/dialogs/download_dialog.h"
+#include "workbench/editor/edit_view.h"
+#include "workbench/frame/build_view.h"
+#include "workbench/frame/command_ids.h"
+#include "workbench/frame/custom_messages.h"
+
+using namespace tarx;
+using testing::Press;
+using testing::TestWorkbench;
+using testing::WhenModal;
+
+namespace {
+
+struct Mark {
+  CMyEditView* view;
+  int line;  // 0-based
+};
+
+CMyEditView* Open(CMainFrame& frame, const QString& path) {
+  SourceView* view = frame.OpenSourceFile(path);
+  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
+  if (edit) QCoreApplication::processEvents();  // UM_RELOAD
+  return edit;
+}
+
+QPoint MarginPoint(CMyEditView* view, int line) {
+  view->setFirstVisibleLine(0);
+  QCoreApplication::processEvents();
+  const int height = view->textHeight(line);
+  return QPoint(5, line * height + height / 2);
+}
+
+void WaitIdle(TestWorkbench& bench) {
+  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 5000);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Every mark with code is a breakpoint in the map and in the pod's code-space breakpoint memory,
+// and nothing else is; the comment line keeps its mark without code.
+void ExpectBreakpoints(TestWorkbench& bench, const std::vector<Mark>& marks, Mark comment,
+                       const char* phase) {
+  CWorkbenchApp& app = *bench.app;
+  SoftPod* pod = app.pod_station->soft_pod();
+  int with_code = 0;
+  for (const Mark& mark : marks) {
+    QTRY_VERIFY(mark.view->moduleNumber() >= 0);
+    const int address = AddressOfLine(app.debug, mark.line, mark.view->moduleNumber());
+    QVERIFY2(address >= 0, qPrintable(QStringLiteral("%1: line %2 of %3 has no code").arg(
+                               phase).arg(mark.line + 1).arg(mark.view->FilePath())));
+    ++with_code;
+    QVERIFY2(mark.view->HasBreakpointFlag(mark.line), phase);
+    QTRY_COMPARE(mark.view->MarkOfLine(mark.line), 134);
+    QVERIFY2(app.breakpoints->ProgramBreakAt(address), phase);
+    QVERIFY2(pod->BreakBit(PodSpace::kCode, address), phase);
+  }
+  int in_map = 0;
+  for (int a = 0; a < BreakpointMap::kSize; ++a) in_map += app.breakpoints->ProgramBreakAt(a);
+  QCOMPARE(in_map, with_code);
+  QCOMPARE(pod->BreakBitCount(PodSpace::kCode), with_code);
+  QTRY_COMPARE(comment.view->MarkOfLine(comment.line), 163);
+}
+
+void DownloadScreenshot(CMainFrame& frame) {
+  QDir().mkpath(TARX_SCREENSHOT_DIR);
+  // The download lets the interface run while it reports progress: grab it half way.
+  auto* timer = new QTimer(&frame);
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, &frame] {
+    auto* dialog = dynamic_cast<DownloadDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->value() < 40 || dialog->value() >= 100) return;
+    timer->stop();
+    timer->deleteLater();
+    QImage image = frame.grab().toImage();
+    QPainter painter(&image);
+    const QPoint at = frame.mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0)));
+    painter.fillRect(QRect(at - QPoint(1, 22), dialog->size() + QSize(2, 23)), QColor(0, 0, 128));
+    painter.setPen(Qt::white);
+    painter.drawText(at + QPoint(6, -6), dialog->windowTitle());
+    painter.drawPixmap(at, dialog->grab());
+    painter.end();
+    image.save(QStringLiteral(TARX_SCREENSHOT_DIR "/download-progress.png"));
+  });
+  timer->start();
+}
+
+}  // namespace
+
+class BreakpointSurvivalTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void breakpointsSurviveBuildLoadAndDownload() {
+    TestWorkbench bench;
+    bench.soft_pod = true;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    CWorkbenchApp& app = *bench.app;
+    frame.resize(1000, 700);
+    frame.show();
+    QCOMPARE(app.run.OnlineMode.load(), 1);
+    QTemporaryDir work;
+    for (const char* name : {"counter.prj", "main.c", "util.c", "util.h", "led.asm"})
+      QVERIFY(QFile::copy(QStringLiteral(TARX_EXAMPLES_DIR "/counter/") + name,
+                          work.filePath(QString::fromLatin1(name))));
+    Settings& s = app.settings;
+    s.assemblerPath = s.compilerPath = s.plmPath = s.linkerPath = TARX_TOOLCHAIN_DIR;
+    bench.dialogs.answers = {work.filePath("counter.prj")};
+    QVERIFY(frame.Execute(cmd::kProjectOpen));
+    auto build = [&] {
+      QVERIFY(frame.Execute(cmd::kBuild));
+      QCoreApplication::sendPostedEvents(&frame, UM_RELOAD);  // build step 2
+      const std::vector<std::string> lines = frame.buildView()->log().lines();
+      QVERIFY(std::find(lines.begin(), lines.end(), "DownLoading OK.") != lines.end());
+      QVERIFY(app.image.CodeSize > 0);
+    };
+    build();
+
+    CMyEditView* main_view = Open(frame, work.filePath("main.c"));
+    CMyEditView* util_view = Open(frame, work.filePath("util.c"));
+    QVERIFY(main_view && util_view);
+    frame.OnTileVertically(0);
+    // main.c lines 12 and 13, util.c line 5 (inside add); main.c line 1 is a comment.
+    const std::vector<Mark> marks = {{main_view, 11}, {main_view, 12}, {util_view, 4}};
+    const Mark comment{main_view, 0};
+    for (const Mark& mark : marks)
+      QTest::mouseDClick(mark.view->viewport(), Qt::LeftButton, {}, MarginPoint(mark.view, mark.line));
+    QTest::mouseDClick(main_view->viewport(), Qt::LeftButton, {}, MarginPoint(main_view, 0));
+    ExpectBreakpoints(bench, marks, comment, "set");
+
+    build();
+    ExpectBreakpoints(bench, marks, comment, "after the second build");
+
+    bench.dialogs.answers = {work.filePath("counter.omf")};
+    WhenModal([](QWidget* dialog) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("c1000"))->click();
+      Press(dialog, QDialogButtonBox::Ok);
+    }, "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    ExpectBreakpoints(bench, marks, comment, "after Load As");
+
+    DownloadScreenshot(frame);
+    QVERIFY(frame.Execute(cmd::kDownloadCode));
+    QVERIFY(QFile::exists(TARX_SCREENSHOT_DIR "/download-progress.png"));
+    ExpectBreakpoints(bench, marks, comment, "after Download CODE");
+    QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
+
+    // Go stops at each breakpoint in the order the program reaches them.
+    const std::pair<CMyEditView*, int> stops[] = {
+        {main_view, 12}, {util_view, 5}, {main_view, 13}, {main_view, 12}};
+    for (const auto& [view, line] : stops) {
+      QVERIFY(frame.Execute(cmd::kGo));
+      WaitIdle(bench);
+      QTRY_COMPARE(view->pcLine(), line);
+    }
+
+    // The Set Break sheet removes the breakpoint of util.c: map, pod and margin lose it, and Go
+    // passes there.
+    const int removed = AddressOfLine(app.debug, 4, util_view->moduleNumber());
+    WhenModal([removed](QWidget* sheet) {
+      auto* list = sheet->findChild<QListWidget*>("c1009");
+      const QString text = QString::asprintf("0x%04X", removed);
+      list->setCurrentItem(list->findItems(text, Qt::MatchExactly).value(0));
+      sheet->findChild<QPushButton*>("c1012")->click();
+      sheet->findChild<QPushButton*>("IDOK")->click();
+    }, "Dlg_SetBreakPoint");
+    QVERIFY(frame.Execute(cmd::kSetBreak));
+    QVERIFY(!app.breakpoints->ProgramBreakAt(removed));
+    QVERIFY(!app.pod_station->soft_pod()->BreakBit(PodSpace::kCode, removed));
+    QVERIFY(!util_view->HasBreakpointFlag(4));
+    QTRY_COMPARE(util_view->MarkOfLine(4), 0);
+    QVERIFY(main_view->HasBreakpointFlag(11));
+    QVERIFY(frame.Execute(cmd::kGo));
+    WaitIdle(bench);
+    QTRY_COMPARE(main_view->pcLine(), 13);
+    QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
+    frame.Execute(cmd::kStop);
+  }
+};
+
+TARX_GUI_TEST_MAIN(BreakpointSurvivalTest)
+#include "breakpoint_survival_test.moc"
