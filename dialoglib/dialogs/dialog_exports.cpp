@@ -2,10 +2,10 @@
 #include "dialoglib/dialogs/dialog_exports.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QPointer>
 
 #include "dialoglib/dialog_texts.h"
+#include "dialoglib/dialogs/dialog_look.h"
 #include "dialoglib/dialogs/edit_project_dialog.h"
 #include "dialoglib/dialogs/splash_window.h"
 #include "project/project_exchange.h"
@@ -13,15 +13,6 @@
 namespace {
 
 bool splash_enabled = false;
-
-// The caller's window: an open dialog, else its main window; never the splash, which closes by
-// itself and would take the dialog with it.
-QWidget* CallerWindow() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (qobject_cast<QMainWindow*>(window) && window->isVisible()) return window;
-  return nullptr;
-}
 
 QPointer<tarx::SplashWindow> splash_window;
 
@@ -31,7 +22,7 @@ extern "C" int32_t EditProject(tarx::ProjectState* project, const char* work_dir
   try {
     if (!project || !work_dir || !QApplication::instance()) return 0;
     tarx::EditProjectDialog dialog(project->files, project->directory, tarx::LibraryLanguage(),
-                                   CallerWindow());
+                                   tarx::CallerWindow());
     if (dialog.exec() != QDialog::Accepted) return 0;
     if (!tarx::WriteExchangeFile(work_dir, dialog.ProjectList())) return 0;
     const std::string folder = dialog.current_folder().toLocal8Bit().toStdString();

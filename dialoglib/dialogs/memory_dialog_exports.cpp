@@ -5,22 +5,14 @@
 #include <cstring>
 
 #include "dialoglib/dialog_texts.h"
+#include "dialoglib/dialogs/dialog_look.h"
 #include "dialoglib/dialogs/locate_dialog.h"
 #include "dialoglib/dialogs/search_dialog.h"
-
-namespace {
-
-QWidget* CallerWindow() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
-}
-
-}  // namespace
 
 extern "C" int32_t DataLocate(int32_t* address) {
   try {
     if (!address || !QApplication::instance()) return 0;
-    tarx::LocateDialog dialog(*address, tarx::LibraryLanguage(), CallerWindow());
+    tarx::LocateDialog dialog(*address, tarx::LibraryLanguage(), tarx::CallerWindow());
     if (dialog.exec() != QDialog::Accepted) return 0;
     *address = dialog.Address();
     return 1;
@@ -32,7 +24,7 @@ extern "C" int32_t DataLocate(int32_t* address) {
 extern "C" int32_t DataSearch(char* text) {
   try {
     if (!text || !QApplication::instance()) return 0;
-    tarx::SearchDialog dialog(tarx::LibraryLanguage(), CallerWindow());
+    tarx::SearchDialog dialog(tarx::LibraryLanguage(), tarx::CallerWindow());
     if (dialog.exec() != QDialog::Accepted) return 0;
     const QByteArray pattern = dialog.Pattern();
     std::memcpy(text, pattern.constData(), size_t(pattern.size()));

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "target/core/reporter.h"
+#include "target/pod/pod_station.h"
+#include "target/pod/port_link_soft.h"
 #include "workbench/dialogs/file_dialogs.h"
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/workbench_app.h"
@@ -108,7 +110,9 @@ struct TestWorkbench {
     options.open_port_link = soft_pod;
     options.port = PortChoice::kSoft;
     app = std::make_unique<CWorkbenchApp>(options);
-    return app->InitInstance();
+    if (!app->InitInstance()) return false;
+    if (soft_pod) static_cast<SoftPortLink&>(app->pod_station->port()).set_delays(false);
+    return true;
   }
   // Closes the main window the way the user does and runs the exit sequence.
   void Stop() {

@@ -1,5 +1,6 @@
 // The Option menu's Select CPU, Set Emulator and Set Break in the workbench: what their dialogs
-// return reaches the settings, the CPU record, the windows and the pod; an XDATA breakpoint made
+// return reaches the settings, the CPU record, the windows (the memory views take the new
+// device's sizes) and the pod; an XDATA breakpoint made
 // in the Set Break sheet stops a program on the software pod when it writes there.
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,8 +14,12 @@
 
 #include "gui_test_support.h"
 #include "target/pod/pod_station.h"
+#include "workbench/frame/child_frame.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/custom_messages.h"
+#include "workbench/frame/document_templates.h"
+#include "workbench/frame/workspace_bar.h"
+#include "workbench/windows/memory_windows.h"
 
 using namespace tarx;
 using testing::Press;
@@ -49,6 +54,12 @@ void ChooseCpu(int row) {
   }, "SelectCPU");
 }
 
+InternalRamView* OpenRam(CMainFrame& frame) {
+  if (!frame.Execute(cmd::kWindowInternalRam)) return nullptr;
+  CChildFrame* child = frame.FindWindowKind(kInternalRamWindow);
+  return child ? dynamic_cast<InternalRamView*>(child->widget()) : nullptr;
+}
+
 void WaitIdle(TestWorkbench& bench) {
   QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 5000);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -68,30 +79,41 @@ class OptionCommandsTest : public QObject {
     MessageCounter counter;
     QWidget* window = frame.mdiArea()->subWindowList().front()->widget();
     window->installEventFilter(&counter);
+    InternalRamView* ram = OpenRam(frame);
+    QVERIFY(ram);
+    QCOMPARE(ram->size(), 0x80);  // the 80C31
 
-    // 89C2051: no external bus, so the bus options go off; the windows hear of the new device.
+    // 89C1051: no external bus, so the bus options go off; the windows hear of the new device:
+    // the internal-RAM window closes and opens again with 64 bytes, the CODE and XDATA tabs
+    // take the new sizes.
     app.settings.emulator.extRamOnTarget = 0;
     app.machine->XdataPageValid.fill(1);
-    ChooseCpu(13);
+    ChooseCpu(12);
     QVERIFY(frame.Execute(cmd::kSelectCpu));
-    QCOMPARE(app.settings.emulator.cpuIndex, 13);
-    QCOMPARE(app.cpu_params.family, 2);
-    QCOMPARE(app.cpu_params.programLast, 0x7FF);
+    QCOMPARE(app.settings.emulator.cpuIndex, 12);
+    QCOMPARE(app.cpu_params.family, 3);
+    QCOMPARE(app.cpu_params.programLast, 0x3FF);
     QCOMPARE(app.settings.emulator.p36AsWr, 0);
     QCOMPARE(app.settings.emulator.p37AsRd, 0);
     QCOMPARE(app.settings.emulator.extRamOnTarget, 1);
     QCOMPARE(app.machine->XdataPageValid[5] & 1, 0);  // the RAM moved to the target
     QCOMPARE(counter.counts[UM_CPU_CHANGED], 1);
+    QTRY_VERIFY(!frame.FindWindowKind(kInternalRamWindow));
+    ram = OpenRam(frame);
+    QVERIFY(ram);
+    QCOMPARE(ram->size(), 0x40);
+    QCOMPARE(frame.bottomBar()->ShowViewOf<CodeView>()->size(), 0x400);
+    QCOMPARE(frame.bottomBar()->ShowViewOf<XdataView>()->size(), 1);
 
     // The same device again, and Cancel: nothing to tell.
-    ChooseCpu(13);
+    ChooseCpu(12);
     QVERIFY(frame.Execute(cmd::kSelectCpu));
     WhenModal([](QWidget* dialog) {
       Control<QListWidget>(dialog, 1027)->setCurrentRow(0);
       Cancel(dialog);
     }, "SelectCPU");
     QVERIFY(frame.Execute(cmd::kSelectCpu));
-    QCOMPARE(app.settings.emulator.cpuIndex, 13);
+    QCOMPARE(app.settings.emulator.cpuIndex, 12);
     QCOMPARE(counter.counts[UM_CPU_CHANGED], 1);
 
     // Set Emulator knows that this device has no bus.
