@@ -248,13 +248,11 @@ void WorkbenchRunWiring::InstallPodCommands() {
     // Without an open link no pod can answer: detection then leaves the simulator in charge.
     // The program, its debug information and the breakpoints stay; a pod that answers gets
     // the loaded code and the breakpoints at once.
-    if (app_.pod_station) {
-      PodProtocol& pod = app_.pod_station->protocol();
-      pod.DetectEmulator();
-      if (app_.run.OnlineMode.load() && app_.image.CodeSize != 0)
-        pod.DownloadCommand(app_.image.CodeSize, [](int) {}, {});
-    }
+    if (app_.pod_station) app_.pod_station->protocol().DetectEmulator();
     QApplication::restoreOverrideCursor();
+    if (app_.pod_station && app_.run.OnlineMode.load() && app_.image.CodeSize != 0 &&
+        !DownloadCodeWithProgress(app_, frame_))
+      app_.reporter().Message(pod_text::kCantFindEmulator);
     frame_.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);
     if (!app_.run.OnlineMode.load()) app_.reporter().Message(pod_text::kNoEmulatorConnected);
   };
