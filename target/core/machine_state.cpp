@@ -23,6 +23,8 @@ bool MachineState::WriteInternal(int address, bool indirect, uint8_t value) {
   const int index = indirect ? IndirectIndex(address) : address;
   if (pod) pod->WriteInternalThrough(index, value);
   InternalMemory[index] = value;
+  // SBUF as the user sets it is the receive buffer that the program reads.
+  if (index == sfr::SBUF) Peripherals.rx_buffer = value;
   return true;
 }
 
@@ -72,6 +74,8 @@ void MachineState::ResetForStart() {
   InternalMemory[sfr::P0] = InternalMemory[sfr::P1] = InternalMemory[sfr::P2] =
       InternalMemory[sfr::P3] = 0xFF;
   TargetPC = 0;
+  Peripherals = PeripheralState{};
+  StopwatchBase = 0;
 }
 
 }  // namespace tarx

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "target/core/peripheral_state.h"
 #include "target/core/reporter.h"
+#include "target/core/serial_link.h"
 
 namespace tarx {
 
@@ -69,6 +71,17 @@ class MachineState {
   // Set while a pod is in use; null offline.
   PodMemoryLink* pod = nullptr;
 
+  // The simulator's peripheral model ("Simulate Peripherals"): off, the SFRs are plain bytes and
+  // no interrupt is ever taken; on, timers, the serial port and interrupts run. Changed only
+  // while no run is going on.
+  bool SimulatePeripherals = false;
+  // The peripherals' own state and the cycle counter (counted with the model off as well).
+  PeripheralState Peripherals;
+  // The cycle count at which the user last reset the stopwatch.
+  uint64_t StopwatchBase = 0;
+  // The serial port's other end; null when nothing is connected (sent bytes are dropped).
+  SerialLink* serial = nullptr;
+
   // Index of an 8-bit indirect address: upper RAM sits above the SFRs.
   static constexpr int IndirectIndex(int address) {
     return address < 0x80 ? address : address + 0x80;
@@ -96,7 +109,8 @@ class MachineState {
   int Dptr() const { return InternalMemory[sfr::DPH] * 256 + InternalMemory[sfr::DPL]; }
 
   // The reset the target gets when a program is started: internal 0x00-0xFF cleared, SP = 07,
-  // ports FF, PC 0. Upper RAM, code and XDATA are untouched.
+  // ports FF, PC 0, the peripherals' state and the cycle counter (with the stopwatch) cleared.
+  // Upper RAM, code and XDATA are untouched.
   void ResetForStart();
 };
 

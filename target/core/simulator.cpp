@@ -2,11 +2,17 @@
 // or a whole Go loop per Go. Every handler is a small function; the dispatcher is a switch over
 // a constant table of them, so the compiler inlines each handler into its case and keeps the
 // working pointers in registers.
+//
+// Instructions write target memory only through Core: Dir (direct addresses and SFRs), Ind and
+// AtRi (indirect RAM), Push, the bit helpers, and xram. With the peripheral model on, the one
+// place where a write has an effect beyond its byte is AfterInstruction below.
 #include "target/core/simulator.h"
 
+#include <array>
 #include <cstdint>
 
 #include "target/core/opcode_table.h"
+#include "target/core/peripheral_model.h"
 #include "target/core/undo_record.h"
 
 namespace tarx {
@@ -26,6 +32,9 @@ struct Core {
   uint8_t* r;     // R0 of the current bank
   uint32_t pc;
   RunVariables* run;
+  uint64_t cycles;       // machine cycles since reset
+  PeripheralState* per;  // the peripheral model's state (used only with the model on)
+  SerialLink* link;
 
   uint8_t B1() const { return code[(pc + 1) & 0xFFFF]; }
   uint8_t B2() const { return code[(pc + 2) & 0xFFFF]; }
@@ -130,7 +139,8 @@ TARX_INLINE void Lcall(Core& c, unsigned) {
   c.pc += 3;
   c.Call(target);
 }
-// 22, 1, RET; 32, 1, RETI (the same: no interrupt is ever in progress)
+// 22, 1, RET; 32, 1, RETI (the same here; with the peripheral model RETI also ends the
+// interrupt level in service, see AfterInstruction)
 TARX_INLINE void Ret(Core& c, unsigned) {
   const uint8_t high = c.Pop();
   const uint8_t low = c.Pop();
@@ -519,31 +529,101 @@ constexpr bool KeepsParity(int op) {
   }
 }
 
+// Machine cycles by opcode, for the peripherals.
+constexpr auto kOpcodeCycles = [] {
+  std::array<uint8_t, 256> cycles{};
+  for (int op = 0; op < 256; ++op) cycles[op] = kOpcodeTable[op].cycles;
+  return cycles;
+}();
+
+// The direct address an instruction writes, if any, by where its operand sits: the byte after
+// the opcode, the one after that (MOV dir,dir), or the byte holding the bit addressed by b1.
+enum class WrittenOperand { kNone, kDirect1, kDirect2, kBitByte1 };
+constexpr WrittenOperand WrittenOf(int op) {
+  switch (op) {
+    case 0x05: case 0x15: case 0x42: case 0x43: case 0x52: case 0x53: case 0x62: case 0x63:
+    case 0x75: case 0x86: case 0x87: case 0xC5: case 0xD0: case 0xD5: case 0xF5:
+      return WrittenOperand::kDirect1;
+    case 0x85:
+      return WrittenOperand::kDirect2;
+    case 0x10: case 0x92: case 0xB2: case 0xC2: case 0xD2:
+      return WrittenOperand::kBitByte1;
+    default:
+      return (op & 0xF8) == 0x88 ? WrittenOperand::kDirect1 : WrittenOperand::kNone;
+  }
+}
+
+// The direct address (0x80 and above: an SFR) that opcode `op`, which started at `start`, wrote;
+// 0 when it wrote none.
+template <int op>
+TARX_INLINE unsigned WrittenSfr(const Core& c, uint32_t start) {
+  constexpr WrittenOperand kWritten = WrittenOf(op);
+  unsigned address = 0;
+  if constexpr (kWritten == WrittenOperand::kDirect1)
+    address = c.code[(start + 1) & 0xFFFF];
+  else if constexpr (kWritten == WrittenOperand::kBitByte1)
+    address = Core::BitByte(c.code[(start + 1) & 0xFFFF]);
+  else if constexpr (kWritten == WrittenOperand::kDirect2)
+    address = c.code[(start + 2) & 0xFFFF];
+  return address >= 0x80 ? address : 0;
+}
+
+// With the peripheral model on, after opcode `op`: the side effects of the SFR it wrote (0 none),
+// RETI's end of level, the pins, and the poll, which may vector to an interrupt routine (a
+// two-cycle LCALL). The instruction's cycles reach the timers and the serial port when the next
+// instruction starts.
+TARX_INLINE void AfterInstruction(Core& c, unsigned op, unsigned written_sfr) {
+  if (written_sfr) [[unlikely]]
+    peripherals::DirectWritten(c.ram, *c.per, written_sfr);
+  if (op == 0x32) [[unlikely]]
+    peripherals::EndInterruptLevel(*c.per);
+  peripherals::SeePins(c.ram, *c.per);
+  const unsigned vector = peripherals::PollInterrupts(c.ram, *c.per);
+  if (vector) [[unlikely]] {
+    const uint32_t ret = c.pc & 0xFFFF;
+    c.Push(uint8_t(ret));
+    c.Push(uint8_t(ret >> 8));
+    c.pc = vector;
+    c.cycles += 2;
+    c.per->cycles_due = uint8_t(c.per->cycles_due + 2);
+  }
+}
+
 // A switch with one case per opcode calling its table entry: each call has a constant target,
 // so the handler is inlined (measured about 30% faster than an indirect call through the table).
-// While the history records, the opcode's undo record is written first, at `log`.
+// While the history records, the opcode's undo record is written first, at `log`, and finished
+// once it ran. Every case adds the opcode's cycles from the opcode table as a constant; with the
+// peripheral model it notes the SFR the opcode wrote.
 #define CASE1(n)                                                                        \
-  case (n): {                                                                           \
-    [[maybe_unused]] const uint32_t start = c.pc;                                       \
+  case (n):                                                                             \
     if constexpr (kRecord) log = undo::Record<(n)>(log, c.code, c.ram, c.xram, c.r, c.pc); \
     kHandlers[(n)](c, (n));                                                             \
     if constexpr (!KeepsParity(n)) UpdateParity(c);                                     \
     if constexpr (kRecord)                                                              \
       log = undo::Finish<(n)>(log, start, c.pc, kOpcodeTable[(n)].length);              \
-    break;                                                                              \
-  }
+    c.cycles += kOpcodeTable[(n)].cycles;                                               \
+    if constexpr (kModel) written = WrittenSfr<(n)>(c, start);                          \
+    break;
 #define CASE4(n) CASE1(n) CASE1((n) + 1) CASE1((n) + 2) CASE1((n) + 3)
 #define CASE16(n) CASE4(n) CASE4((n) + 4) CASE4((n) + 8) CASE4((n) + 12)
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
 
-// One instruction, with P right afterwards provided it was right before.
-template <bool kRecord>
+// One instruction, with P right afterwards provided it was right before; with kRecord its undo
+// record goes first, with kModel the peripherals follow it.
+template <bool kRecord, bool kModel>
 TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
+  [[maybe_unused]] const uint32_t start = c.pc;
+  [[maybe_unused]] unsigned written = 0;
+  if constexpr (kModel) peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
     CASE64(0x80)
     CASE64(0xC0)
+  }
+  if constexpr (kModel) {
+    c.per->cycles_due = kOpcodeCycles[op];
+    AfterInstruction(c, op, written);
   }
 }
 
@@ -559,23 +639,29 @@ void Simulator::ExecuteInstruction() {
     PredictFlow();
     return;
   }
+  const bool model = m_.SimulatePeripherals;
+  if (Recording())
+    model ? ExecuteOne<true, true>() : ExecuteOne<true, false>();
+  else
+    model ? ExecuteOne<false, true>() : ExecuteOne<false, false>();
+}
+
+template <bool kRecord, bool kModel>
+void Simulator::ExecuteOne() {
   // Locals, not members: byte stores may alias any object, so members would be reloaded.
   MachineState* const m = &m_;
   uint8_t* const ram = m->InternalMemory.data();
   const int bank = ram[sfr::PSW] & 0x18;
   m->RegisterBankBase = bank;
-  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
-         uint32_t(m->TargetPC) & 0xFFFF, &run_};
+  Core c{m->CodeMemory.data(), ram,   m->XdataMemory.data(), ram + bank,
+         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals, m->serial};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
-  if (Recording()) {
-    uint8_t* log = history_->Room(*m, int32_t(c.pc));
-    Step<true>(c, c.code[c.pc], log);
-    history_->Commit(log, 1);
-  } else {
-    uint8_t* log = nullptr;
-    Step<false>(c, c.code[c.pc], log);
-  }
+  uint8_t* log = nullptr;
+  if constexpr (kRecord) log = history_->Room(*m, int32_t(c.pc));
+  Step<kRecord, kModel>(c, c.code[c.pc], log);
+  if constexpr (kRecord) history_->Commit(log, 1);
   m->TargetPC = int32_t(c.pc & 0xFFFF);
+  m->Peripherals.cycles = c.cycles;
 }
 
 void Simulator::Go(const BreakpointMap& breakpoints) {
@@ -583,19 +669,21 @@ void Simulator::Go(const BreakpointMap& breakpoints) {
     PredictFlow();
     return;
   }
+  const bool model = m_.SimulatePeripherals;
   if (Recording())
-    GoLoop<true>(breakpoints);
+    model ? GoLoop<true, true>(breakpoints) : GoLoop<true, false>(breakpoints);
   else
-    GoLoop<false>(breakpoints);
+    model ? GoLoop<false, true>(breakpoints) : GoLoop<false, false>(breakpoints);
 }
 
-template <bool kRecord>
+template <bool kRecord, bool kModel>
 void Simulator::GoLoop(const BreakpointMap& breakpoints) {
   MachineState* const m = &m_;
   RunVariables* const run = &run_;
   uint8_t* const ram = m->InternalMemory.data();
   const uint8_t* const flags = breakpoints.bytes.data();
-  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run};  // r set per step
+  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // r set per step
+         m->Peripherals.cycles, &m->Peripherals, m->serial};
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   int bank = m->RegisterBankBase;
@@ -614,6 +702,7 @@ void Simulator::GoLoop(const BreakpointMap& breakpoints) {
     c.pc = pc;
     if constexpr (kRecord) {
       if (log > log_limit) {
+        m->Peripherals.cycles = c.cycles;  // the block's checkpoint sees the machine as it is
         history_->Commit(log, recorded);
         recorded = 0;
         log = history_->Room(*m, int32_t(pc));
@@ -621,13 +710,14 @@ void Simulator::GoLoop(const BreakpointMap& breakpoints) {
       }
       ++recorded;
     }
-    Step<kRecord>(c, c.code[pc], log);
+    Step<kRecord, kModel>(c, c.code[pc], log);
     pc = c.pc & 0xFFFF;
     if (flags[pc] & BreakpointMap::kProgramBreak) break;
   }
   if constexpr (kRecord) history_->Commit(log, recorded);
   m->RegisterBankBase = bank;  // as the last instruction found it
   m->TargetPC = int32_t(pc);
+  m->Peripherals.cycles = c.cycles;
 }
 
 void Simulator::Execute(uint64_t count) {

@@ -31,12 +31,23 @@ class Simulator {
   void Execute(uint64_t count);
 
   // The execution history that records every instruction while it is active; null for none.
-  void set_history(ExecutionHistory* history) { history_ = history; }
+  // Its checkpoints also hold the cycle counter and the peripheral model's state.
+  void set_history(ExecutionHistory* history) {
+    history_ = history;
+    if (!history) return;
+    history->set_cycle_counter(&m_.Peripherals.cycles);
+    history->set_peripheral_state(reinterpret_cast<uint8_t*>(&m_.Peripherals),
+                                  sizeof(PeripheralState));
+  }
   ExecutionHistory* history() const { return history_; }
 
  private:
   bool Recording() const { return history_ != nullptr && history_->active(); }
-  template <bool kRecord>
+  // The instruction loop in its four forms: with or without the history recording, with or
+  // without the peripheral model.
+  template <bool kRecord, bool kModel>
+  void ExecuteOne();
+  template <bool kRecord, bool kModel>
   void GoLoop(const BreakpointMap& breakpoints);
 
   MachineState& m_;

@@ -141,6 +141,9 @@ class RunControl {
   void SimulatorBody();
   // The body of the backward commands (reverse_run.cpp).
   void ReverseBody();
+  // Runs an interrupt routine that a step entered until the levels in service are `in_service`
+  // again. False when it stopped first: at a program breakpoint, on Halt or on Stop.
+  bool FinishInterrupt(uint8_t in_service);
 
  private:
   static bool IsReturn(uint8_t opcode) { return opcode == 0x22 || opcode == 0x32; }

@@ -23,6 +23,7 @@ void RunControl::SimulatorBody() {
     if (m_.TargetPC == run_.StepTarget) run_.CallTarget = -1;
   };
 
+  bool stopped_in_interrupt = false;
   for (;;) {
     ProcedureExitTest();
     const int32_t state = run_.RunState.load(std::memory_order_relaxed);
@@ -72,7 +73,16 @@ void RunControl::SimulatorBody() {
       if (target_running()) simulator_.Go(map_);
     } else {
       while (target_running()) {
+        const uint32_t taken = m_.Peripherals.interrupts_taken;
+        const uint8_t in_service = m_.Peripherals.in_service;
         simulator_.ExecuteInstruction();
+        // Trace into enters an interrupt taken during the instruction; the other steps finish
+        // it first, and stop in it only at a breakpoint.
+        if (m_.Peripherals.interrupts_taken != taken && state != kTraceInto &&
+            !FinishInterrupt(in_service)) {
+          stopped_in_interrupt = true;
+          break;
+        }
         const int at = m_.TargetPC;
         if (map_.ProgramBreakAt(at)) break;
         if (!(through_calls && !InProcedure(at) && !(map_[at] & BreakpointMap::kTemporaryMark)))
@@ -118,9 +128,22 @@ void RunControl::SimulatorBody() {
         break;
       }
     }
-    if (leave || !target_running()) break;
+    if (leave || stopped_in_interrupt || !target_running()) break;
   }
   EndWorker();
+}
+
+bool RunControl::FinishInterrupt(uint8_t in_service) {
+  for (;;) {
+    if (m_.Peripherals.in_service == in_service) return true;
+    const uint8_t flags = map_[m_.TargetPC];
+    if ((flags & BreakpointMap::kProgramBreak) && !(flags & BreakpointMap::kTemporaryMark))
+      return false;
+    if (run_.TargetStarted.load(std::memory_order_relaxed) == 0 ||
+        run_.HaltRequested.load(std::memory_order_relaxed) != 0)
+      return false;
+    simulator_.ExecuteInstruction();
+  }
 }
 
 }  // namespace tarx

@@ -65,10 +65,11 @@ TEST(BatchRun, JsonHasTheStateOfTheWholeMachine) {
   ASSERT_NE(xdata, std::string::npos);
   EXPECT_EQ(xdata - internal, 768u);
   const size_t xdata_start = xdata + 11;
-  const size_t end = j.find("\"}", xdata_start);
+  const size_t end = j.find("\",\"cycles\":", xdata_start);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(end - xdata_start, 131072u);
-  EXPECT_EQ(j.substr(end), "\"}\n");
+  // Machine cycles since reset, counted with the peripheral model off too; no interrupts.
+  EXPECT_EQ(j.substr(end), "\",\"cycles\":20737,\"interrupts\":0}\n");
   // The log of P1 values: FE, FF, FE, ... ten entries, then XDATA as it started (FF).
   EXPECT_EQ(j.substr(xdata_start, 24), "fefffefffefffefffeffffff");
   // SP (index 81h) is 30h in the internal image.

@@ -79,6 +79,32 @@ TEST_F(Stopwatch, InitialisedVariablesAtMainAndAWrite) {
   EXPECT_EQ(machine.InternalMemory[0x0C], 0x05);
 }
 
+// Runs on from main for `seconds` of a 12 MHz chip (a million machine cycles each).
+void RunSeconds(MachineState& machine, RunVariables& run, int seconds) {
+  Simulator simulator(machine, run);
+  const uint64_t end = machine.Peripherals.cycles + uint64_t(seconds) * 1'000'000;
+  while (machine.Peripherals.cycles < end) simulator.ExecuteInstruction();
+}
+
+// Its timer-0 interrupt counts milliseconds: with the peripheral model on, a simulated second
+// moves the seconds on, a second one rolls the clock over from 23:59:59; with the model off the
+// clock stands still.
+TEST_F(Stopwatch, TimerInterruptAdvancesTheClock) {
+  RunToMain();
+  machine.SimulatePeripherals = true;
+  RunSeconds(machine, run, 1);
+  EXPECT_EQ(Print("Sec"), "59  ';'");
+  EXPECT_GT(machine.Peripherals.interrupts_taken, 990u);
+  RunSeconds(machine, run, 1);
+  EXPECT_EQ(Print("Hour*3600+Min*60+Sec"), "0");
+
+  RunToMain();
+  machine.SimulatePeripherals = false;
+  RunSeconds(machine, run, 1);
+  EXPECT_EQ(Print("Sec"), "58  ':'");
+  EXPECT_EQ(machine.Peripherals.interrupts_taken, 0u);
+}
+
 TEST_F(Stopwatch, NothingBeforeDebuggingStarts) {
   EXPECT_EQ(Print("Sec"), "Invalid");
 }

@@ -53,16 +53,19 @@ int RunBatch(CliSession& session) {
     simulator.ExecuteInstruction();
     ++executed;
   }
+  session.serial_files.Flush();
   if (session.options.json) {
     *session.out << "{\"pc\":" << m.TargetPC << ",\"instructions\":" << executed
+
                  << ",\"stop\":\"" << (at_until ? "until" : "max") << "\",\"internal\":\""
                  << HexDigits(m.InternalMemory.data(), m.InternalMemory.size())
                  << "\",\"xdata\":\"" << HexDigits(m.XdataMemory.data(), m.XdataMemory.size())
-                 << "\"}\n";
+                 << "\",\"cycles\":" << m.Peripherals.cycles
+                 << ",\"interrupts\":" << m.Peripherals.interrupts_taken << "}\n";
   } else {
     *session.out << RegisterLine(m) << "\n"
                  << (at_until ? "stopped at --until" : "stopped after --max") << " after "
-                 << executed << " instructions\n";
+                 << executed << " instructions, " << m.Peripherals.cycles << " cycles\n";
   }
   return at_until ? 0 : 3;
 }

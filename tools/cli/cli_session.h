@@ -18,6 +18,7 @@
 #include "target/run/run_event_queue.h"
 #include "tools/cli/cli_run_views.h"
 #include "tools/cli/cli_pod.h"
+#include "tools/cli/serial_files.h"
 #include "project/project_state.h"
 #include "project/settings.h"
 #include "project/window_restore_list.h"
@@ -51,6 +52,10 @@ struct CliOptions {
   long timeout_ms = -1;         // --timeout MS for run commands
   bool answer_yes = true;       // --yes / --no
   std::string file;             // the program to load
+  bool peripherals = false;     // --peripherals: timers, serial port and interrupts run
+  std::string serial_out;       // --serial-out FILE|-: the bytes the program transmits
+  std::string serial_in;        // --serial-in FILE: the bytes the program receives
+  double clock_mhz = 12.0;      // --clock MHZ: the oscillator, for times shown with cycles
 };
 
 struct CliSession {
@@ -66,6 +71,8 @@ struct CliSession {
   bool bad_argument = false;  // a command had an argument out of range: exit status 2
 
   std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
+  // The serial port's files; declared before run control, whose worker writes to them.
+  SerialFiles serial_files;
   RunVariables run;
   ProgramImage image;  // CodeSize, TargetRomLast
   DebugInfo debug;     // the debug-information tables of the loaded program

@@ -120,6 +120,7 @@ void WaitForStop(CliSession& s) {
   }
   sigaction(SIGINT, &previous, nullptr);
   g_halt_flag = nullptr;
+  s.serial_files.Flush();
 }
 
 bool StartAndWait(CliSession& s, bool started) {

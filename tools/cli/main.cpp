@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tarx-cli [--format auto|hex|bin|omf] [--start ADDR] [--until ADDR] [--max N] [--json]\n"
     "                [-x \"CMD; CMD\"] [--script FILE] [--port auto|ppdev|direct|soft]\n"
-    "                [--timeout MS] [--yes|--no] [--version] [FILE]\n";
+    "                [--timeout MS] [--peripherals] [--serial-out FILE|-] [--serial-in FILE]\n"
+    "                [--clock MHZ] [--yes|--no] [--version] [FILE]\n";
 
 int BadArguments(const std::string& why) {
   std::cerr << "tarx-cli: " << why << "\n" << kUsage;
@@ -71,6 +72,17 @@ int main(int argc, char** argv) {
       if (!value(options.script)) return BadArguments("--script needs a file");
     } else if (arg == "--port") {
       if (!value(options.port)) return BadArguments("--port needs a value");
+    } else if (arg == "--peripherals") {
+      options.peripherals = true;
+    } else if (arg == "--serial-out" || arg == "--serial-in") {
+      std::string& into = arg == "--serial-out" ? options.serial_out : options.serial_in;
+      if (!value(into) || into.empty()) return BadArguments(arg + " needs a file");
+    } else if (arg == "--clock") {
+      char* end = nullptr;
+      if (!value(text)) return BadArguments("--clock needs a frequency in MHz");
+      options.clock_mhz = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(options.clock_mhz > 0) || options.clock_mhz > 1000)
+        return BadArguments("--clock needs a frequency in MHz (above 0, at most 1000)");
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage
                 << "Commands come from -x, --script or the interactive prompt; 'help' lists "
@@ -94,6 +106,16 @@ int main(int argc, char** argv) {
   std::ostream out(&out_buffer), err(&err_buffer);
   CliSession session(out, err, options.answer_yes);
   session.options = options;
+  session.machine->SimulatePeripherals = options.peripherals;
+  {
+    std::string error;
+    if ((!options.serial_out.empty() && !session.serial_files.OpenOutput(options.serial_out, error)) ||
+        (!options.serial_in.empty() && !session.serial_files.ReadInput(options.serial_in, error))) {
+      std::cerr << "tarx-cli: " << error << "\n";
+      return 2;
+    }
+    session.machine->serial = &session.serial_files;
+  }
 
   if (!options.file.empty()) {
     std::string error;
