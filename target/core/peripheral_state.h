@@ -10,7 +10,7 @@
 namespace tarx {
 
 // Interrupt vectors in polling order.
-namespace vector {
+namespace interrupt_vector {
 inline constexpr int kExternal0 = 0x0003, kTimer0 = 0x000B, kExternal1 = 0x0013,
                      kTimer1 = 0x001B, kSerial = 0x0023, kTimer2 = 0x002B;
 }

@@ -1,6 +1,8 @@
 // Simulator speed in the Go loop as run control drives it (execute, test the breakpoint map at
 // the new PC, poll the halt and stop flags, every instruction) on three nested DJNZ loops of
 // about 34 million instructions, and the same program on s51 in the same run; prints the ratio.
+// The same loops with the peripheral model on and timer 0 interrupting every 256 cycles run on
+// both simulators as well.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -27,7 +29,21 @@ const std::vector<uint8_t> kProgram = {0x7D, 0x00, 0x7E, 0x00, 0x7F, 0x00, 0x04,
 constexpr int kEnd = 0x000D;
 constexpr long kInstructions = 1 + 256L * (2 + 256L * (2 + 256L * 2));  // 33,686,017
 
+// The loops again at 0030, after timer 0 is set to interrupt every 256 cycles (mode 2); the
+// routine at 000B is INC 30h; RETI.
+//   0000 LJMP 0030 / 000B INC 30h / 000D RETI
+//   0030 MOV TMOD,#02 / 0033 MOV IE,#82h / 0036 SETB TR0 / 0038 the loops / 0045 SJMP $
+const std::vector<std::pair<int, std::vector<uint8_t>>> kTimerProgram = {
+    {0x0000, {0x02, 0x00, 0x30}},
+    {0x000B, {0x05, 0x30, 0x32}},
+    {0x0030, {0x75, 0x89, 0x02, 0x75, 0xA8, 0x82, 0xD2, 0x8C, 0x7D, 0x00, 0x7E, 0x00, 0x7F, 0x00,
+              0x04, 0xDF, 0xFD, 0xDE, 0xF9, 0xDD, 0xF5, 0x80, 0xFE}},
+};
+constexpr int kTimerEnd = 0x0045;
+constexpr long kTimerLoopInstructions = 4 + kInstructions;  // LJMP and set-up, the loops
+
 double g_ours_per_second = 0, g_go_per_second = 0, g_s51_per_second = 0;
+double g_model_per_second = 0, g_s51_model_per_second = 0;
 
 // Both sides are timed in CPU seconds: the machine is shared, and wall time would measure the
 // other processes as much as the simulators.
@@ -102,6 +118,93 @@ void BM_Go(benchmark::State& state) {
 }
 BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond);
 
+// Simulator::Go with the peripheral model on: timer 0 runs and interrupts every 256 cycles.
+void BM_GoPeripherals(benchmark::State& state) {
+  auto machine = std::make_unique<tarx::MachineState>();
+  auto map = std::make_unique<tarx::BreakpointMap>();
+  map->Clear();
+  (*map)[kTimerEnd] |= tarx::BreakpointMap::kProgramBreak;
+  tarx::RunVariables run;
+  run.RunState = tarx::kGo;
+  run.TargetStarted = 1;
+  tarx::Simulator simulator(*machine, run);
+  for (const auto& [address, bytes] : kTimerProgram)
+    std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
+  machine->SimulatePeripherals = true;
+  long executed = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    machine->ResetForStart();
+    const double start = ThreadCpuSeconds();
+    simulator.Go(*map);
+    seconds += ThreadCpuSeconds() - start;
+    // Each interrupt runs its two instructions.
+    executed += kTimerLoopInstructions + 2L * machine->Peripherals.interrupts_taken;
+    if (machine->TargetPC != kTimerEnd || machine->Peripherals.interrupts_taken < 200000)
+      state.SkipWithError("the program did not end where it should");
+  }
+  state.SetItemsProcessed(executed);
+  g_model_per_second = double(executed) / seconds;
+}
+BENCHMARK(BM_GoPeripherals)->Unit(benchmark::kMillisecond);
+
+std::string WriteHex(const std::string& path,
+                     const std::vector<std::pair<int, std::vector<uint8_t>>>& blocks) {
+  std::ofstream out(path);
+  char text[16];
+  for (const auto& [address, bytes] : blocks) {
+    unsigned sum = unsigned(bytes.size()) + unsigned(address >> 8) + unsigned(address & 0xFF);
+    std::snprintf(text, sizeof text, ":%02X%04X00", unsigned(bytes.size()), unsigned(address));
+    out << text;
+    for (uint8_t b : bytes) {
+      std::snprintf(text, sizeof text, "%02X", b);
+      out << text;
+      sum += b;
+    }
+    std::snprintf(text, sizeof text, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    out << text << "\n";
+  }
+  out << ":00000001FF\n";
+  return path;
+}
+
+// s51 as an 8052 on the timer program; its own instruction count ("Inst=") is used.
+void BM_S51Peripherals(benchmark::State& state) {
+  if (std::system("command -v s51 >/dev/null 2>&1") != 0) {
+    state.SkipWithError("s51 (Debian package sdcc-ucsim) is not installed");
+    return;
+  }
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string hex = WriteHex((dir / "tarx-bench-timer.hex").string(), kTimerProgram);
+  const std::string commands = (dir / "tarx-bench-timer.s51").string();
+  std::ofstream(commands) << "break 0x" << std::hex << kTimerEnd << "\nrun\nstate\nquit\n";
+  double seconds = 0;
+  long executed = 0;
+  for (auto _ : state) {
+    const double start = ChildrenCpuSeconds();
+    FILE* pipe = popen(("s51 -t 52 -b '" + hex + "' < '" + commands + "' 2>&1").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    if (pipe) pclose(pipe);
+    const size_t inst = output.find("Inst= ");
+    if (output.find("Stop at 0x000045") == std::string::npos || inst == std::string::npos) {
+      state.SkipWithError("s51 did not run the program to its end");
+      break;
+    }
+    const double cpu = ChildrenCpuSeconds() - start;
+    state.SetIterationTime(cpu);
+    seconds += cpu;
+    executed += std::atol(output.c_str() + inst + 6);
+  }
+  std::remove(hex.c_str());
+  std::remove(commands.c_str());
+  state.SetItemsProcessed(executed);
+  if (seconds > 0) g_s51_model_per_second = double(executed) / seconds;
+}
+BENCHMARK(BM_S51Peripherals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // s51's CPU time (its start-up of a few milliseconds included) from the children's usage.
 void BM_S51(benchmark::State& state) {
   if (std::system("command -v s51 >/dev/null 2>&1") != 0) {
@@ -171,6 +274,17 @@ int main(int argc, char** argv) {
     if (o.rate <= 0) continue;
     std::printf("%-26s %6.1f million instructions per second", o.name, o.rate / 1e6);
     if (g_s51_per_second > 0) std::printf(", %.1f times s51", o.rate / g_s51_per_second);
+    std::printf("\n");
+  }
+  if (g_s51_model_per_second > 0)
+    std::printf("s51 with timer 0:          %6.1f million instructions per second\n",
+                g_s51_model_per_second / 1e6);
+  if (g_model_per_second > 0) {
+    std::printf("Go with peripherals:       %6.1f million instructions per second",
+                g_model_per_second / 1e6);
+    if (g_go_per_second > 0) std::printf(", %.2f of the bare Go loop", g_model_per_second / g_go_per_second);
+    if (g_s51_model_per_second > 0)
+      std::printf(", %.1f times s51", g_model_per_second / g_s51_model_per_second);
     std::printf("\n");
   }
   return 0;
