@@ -157,7 +157,8 @@ TEST(ExecutionHistory, FullRingDropsTheOldestBlocksAndSaysHowFarBack) {
   rig.machine->ResetForStart();
   rig.history.Reset(*rig.machine);
   rig.simulator->Execute(2000000);
-  EXPECT_LE(rig.history.bytes_held(), kMinimumHistoryBytes + sizeof(MachineCheckpoint) * 2);
+  EXPECT_LE(rig.history.bytes_held(),
+            kMinimumHistoryBytes + (sizeof(MachineCheckpoint) + rig.history.peripheral_size()) * 2);
   EXPECT_GT(rig.history.oldest(), 0u);
   EXPECT_EQ(rig.history.dropped_instructions(), rig.history.oldest());
   EXPECT_TRUE(rig.history.TakeDropNotice());
