@@ -42,7 +42,11 @@ class Simulator {
   ExecutionHistory* history() const { return history_; }
 
  private:
-  bool Recording() const { return history_ != nullptr && history_->active(); }
+  // The undo records hold what instructions write, not what the peripheral model changes, so a
+  // run with the model on is not recorded (going back is refused while it is on).
+  bool Recording() const {
+    return history_ != nullptr && history_->active() && !m_.SimulatePeripherals;
+  }
   // The instruction loop in its four forms: with or without the history recording, with or
   // without the peripheral model.
   template <bool kRecord, bool kModel>

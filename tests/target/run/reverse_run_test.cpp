@@ -240,6 +240,9 @@ TEST_F(ReverseTranscript, RefusalsAndTheHistoryCommand) {
   EXPECT_NE(r.err.find("The target is not started."), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history off; step; rsi");
   EXPECT_NE(r.err.find("The execution history is off."), std::string::npos) << r.err;
+  // The undo records do not cover the peripheral model: going back is refused while it runs.
+  r = RunTarxCli(kFixture, "break main.c:58; go; rsi", "--peripherals");
+  EXPECT_NE(r.err.find("does not record the peripheral model"), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history size 2");
   EXPECT_NE(r.err.find("usage: history size MB"), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history size 64; break main.c:58; go; rsi; rsi; history");

@@ -620,12 +620,14 @@ class VariableWindowTest : public QObject {
     QCoreApplication::processEvents();
     Screenshot(frame, "variable-window");
 
-    // Stop, then Work Online (no pod here), which releases the debug information: the browser
-    // empties.
+    // Stop, then Work Online (no pod here): the program and its debug information stay, and so
+    // does the browser's tree.
     QVERIFY(frame.Execute(cmd::kStop));
     QCOMPARE(Value(watch, "counter"), QStringLiteral("Invalid"));
+    const int modules = parameters->tree()->topLevelItemCount();
+    QVERIFY(modules > 0);
     QVERIFY(frame.Execute(cmd::kWorkOnline));
-    QCOMPARE(parameters->tree()->topLevelItemCount(), 0);
+    QCOMPARE(parameters->tree()->topLevelItemCount(), modules);
 
     // The forced type goes into the profile with the flag off.
     bench.Stop();
