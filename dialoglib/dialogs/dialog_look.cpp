@@ -9,9 +9,9 @@
 namespace tarx {
 
 QFont DialogQFont(DialogLanguage language) {
-  const DialogFont spec = DialogFontFor(language);
-  QFont font(QString::fromUtf8(spec.family));
-  font.setPointSize(spec.points);
+  const DialogFont face = DialogFontFor(language);
+  QFont font(QString::fromUtf8(face.family));
+  font.setPointSize(face.points);
   return font;
 }
 
