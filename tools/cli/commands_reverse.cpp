@@ -1,23 +1,17 @@
 // The terminal debugger's backward commands over the simulator's execution history:
 // reverse-step (rs), reverse-next (rn), reverse-finish (rf), reverse-continue (rc), reverse-stepi
 // (rsi); the call stack (bt); and `history` for the recording's state and settings.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "image/call_stack.h"
 #include "tools/cli/cli_session.h"
 #include "tools/cli/command_registry.h"
+#include "tools/cli/wait_for_stop.h"
 
 namespace tarx::cli {
 
 namespace {
-
-std::atomic<int32_t>* g_reverse_halt = nullptr;
-
-extern "C" void HaltReverseOnInterrupt(int) {
-  if (g_reverse_halt) g_reverse_halt->store(1);
-}
 
 bool Fail(CliSession& s, const std::string& message) {
   *s.err << message << "\n";
@@ -64,24 +58,7 @@ CommandHandler ReverseHandler(ReverseCommand command) {
       *s.out << kHistoryStartText << "\n" << WhereText(s) << "\n";
       return true;
     }
-    using Clock = RunEventQueue::Clock;
-    const auto forever = Clock::time_point::max();
-    const auto deadline = s.options.timeout_ms >= 0
-                              ? Clock::now() + std::chrono::milliseconds(s.options.timeout_ms)
-                              : forever;
-    g_reverse_halt = &s.run.HaltRequested;
-    struct sigaction action {}, previous{};
-    action.sa_handler = HaltReverseOnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-    if (s.run_events.DeliverUntilStopped(s.run_control, deadline) ==
-        RunEventQueue::PumpResult::kDeadline) {
-      s.run_control.Halt();
-      *s.out << "halted after --timeout " << s.options.timeout_ms << " ms\n";
-      s.run_events.DeliverUntilStopped(s.run_control, forever);
-    }
-    sigaction(SIGINT, &previous, nullptr);
-    g_reverse_halt = nullptr;
+    WaitForStop(s);
     if (s.run_control.reverse_hit_start()) *s.out << kHistoryStartText << "\n";
     *s.out << WhereText(s) << "\n";
     return true;

@@ -10,6 +10,7 @@
 #include "tools/cli/command_registry.h"
 #include "tools/cli/function_location.h"
 #include "tools/cli/load_program.h"
+#include "tools/cli/wait_for_stop.h"
 
 namespace tarx::cli {
 
@@ -100,28 +101,6 @@ bool RequireProgram(CliSession& s) {
   return Fail(s, "No program loaded.");
 }
 
-// Delivers the run messages until the worker has stopped; halts at --timeout.
-void WaitForStop(CliSession& s) {
-  using Clock = RunEventQueue::Clock;
-  const auto forever = Clock::time_point::max();
-  const auto deadline = s.options.timeout_ms >= 0
-                            ? Clock::now() + std::chrono::milliseconds(s.options.timeout_ms)
-                            : forever;
-  g_halt_flag = &s.run.HaltRequested;
-  struct sigaction action {}, previous{};
-  action.sa_handler = HaltOnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previous);
-  if (s.run_events.DeliverUntilStopped(s.run_control, deadline) ==
-      RunEventQueue::PumpResult::kDeadline) {
-    s.run_control.Halt();
-    *s.out << "halted after --timeout " << s.options.timeout_ms << " ms\n";
-    s.run_events.DeliverUntilStopped(s.run_control, forever);
-  }
-  sigaction(SIGINT, &previous, nullptr);
-  g_halt_flag = nullptr;
-  s.serial_files.Flush();
-}
 
 bool StartAndWait(CliSession& s, bool started) {
   if (!started) {
@@ -323,5 +302,27 @@ CommandRegistrar x_command("x", "x SPACE:ADDR [N]        dump N bytes of CODE/DA
                            DumpMemory);
 
 }  // namespace
+
+void WaitForStop(CliSession& s) {
+  using Clock = RunEventQueue::Clock;
+  const auto forever = Clock::time_point::max();
+  const auto deadline = s.options.timeout_ms >= 0
+                            ? Clock::now() + std::chrono::milliseconds(s.options.timeout_ms)
+                            : forever;
+  g_halt_flag = &s.run.HaltRequested;
+  struct sigaction action {}, previous{};
+  action.sa_handler = HaltOnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previous);
+  if (s.run_events.DeliverUntilStopped(s.run_control, deadline) ==
+      RunEventQueue::PumpResult::kDeadline) {
+    s.run_control.Halt();
+    *s.out << "halted after --timeout " << s.options.timeout_ms << " ms\n";
+    s.run_events.DeliverUntilStopped(s.run_control, forever);
+  }
+  sigaction(SIGINT, &previous, nullptr);
+  g_halt_flag = nullptr;
+  s.serial_files.Flush();
+}
 
 }  // namespace tarx::cli
