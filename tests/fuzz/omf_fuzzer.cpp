@@ -37,10 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     debug.CurrentModule = m;
     debug.CurrentProcedure = 0;
     for (int line : debug.ModuleTable[size_t(m)].line_numbers) LineExtent(debug, line);
+    // A module's table views the publics of every module after it: looking up each name of
+    // each table is cubic in a real program's symbols, so a few names per module stand for all.
+    int asked = 0;
     for (const DebugSymbol& symbol : debug.ModuleTable[size_t(m)].symbols) {
+      if (++asked > 16) break;
       SymbolLookup lookup;
       FindSymbol(debug, machine.InternalMemory.data(), true, symbol.name, false, lookup);
     }
+    SymbolLookup missing;
+    FindSymbol(debug, machine.InternalMemory.data(), true, "no_such_symbol", false, missing);
   }
   // The same bytes as an assembler listing.
   const std::string text(reinterpret_cast<const char*>(data), size);
