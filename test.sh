@@ -23,7 +23,8 @@ cmake --build build-asan -j"$jobs"
 echo "== run control under TSan"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARX_GUI=OFF -DTARX_BENCH=OFF \
   -DTARX_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j"$jobs"
+# Only the suites that share the machine with a worker thread carry the label.
+cmake --build build-tsan -j"$jobs" --target runcontrol_tests pod_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" -L threads --timeout 900)
 
 if [ -f scripts/run-fuzzers.sh ]; then
