@@ -50,18 +50,18 @@ inline constexpr uint8_t kEdgeT0 = 0x01, kEdgeT1 = 0x02, kEdgeT2 = 0x04, kEdgeT2
 // --- Counting helpers; each returns the number of overflows. ---
 
 // Mode 0: 13 bits, TH above the low five bits of TL. When the five bits roll over, TL is
-// cleared as a whole.
-inline unsigned Count13(uint8_t& tl, uint8_t& th, unsigned n) {
-  unsigned overflows = 0;
-  while (n--) {
-    tl = uint8_t(tl + 1);
-    if ((tl & 0x1F) == 0) {
-      tl = 0;
-      th = uint8_t(th + 1);
-      if (th == 0) ++overflows;
-    }
+// cleared as a whole (its top three bits with it).
+TARX_PERIPHERAL_INLINE unsigned Count13(uint8_t& tl, uint8_t& th, unsigned n) {
+  const unsigned low = tl & 0x1Fu;
+  if (low + n < 32) {
+    tl = uint8_t(tl + n);
+    return 0;
   }
-  return overflows;
+  n -= 32 - low;
+  const unsigned high = th + 1 + n / 32;
+  tl = uint8_t(n % 32);
+  th = uint8_t(high);
+  return high >> 8;
 }
 
 // Mode 1 and timer 2's capture mode: 16 bits.
@@ -76,9 +76,10 @@ TARX_PERIPHERAL_INLINE unsigned Count16(uint8_t& tl, uint8_t& th, unsigned n) {
 TARX_PERIPHERAL_INLINE unsigned Count16Reload(uint8_t& tl, uint8_t& th, unsigned reload,
                                               unsigned n) {
   unsigned v = th * 256u + tl + n, overflows = 0;
-  while (v > 0xFFFF) {
-    v = v - 0x10000 + reload;
-    ++overflows;
+  if (v > 0xFFFF) {
+    const unsigned beyond = v - 0x10000, period = 0x10000 - reload;
+    overflows = 1 + beyond / period;
+    v = reload + beyond % period;
   }
   tl = uint8_t(v);
   th = uint8_t(v >> 8);
@@ -88,9 +89,10 @@ TARX_PERIPHERAL_INLINE unsigned Count16Reload(uint8_t& tl, uint8_t& th, unsigned
 // Mode 2: TL counts, TH is reloaded into it at each overflow.
 TARX_PERIPHERAL_INLINE unsigned Count8Reload(uint8_t& tl, uint8_t reload, unsigned n) {
   unsigned v = tl + n, overflows = 0;
-  while (v > 0xFF) {
-    v = v - 0x100 + reload;
-    ++overflows;
+  if (v > 0xFF) {
+    const unsigned beyond = v - 0x100, period = 0x100u - reload;
+    overflows = 1 + beyond / period;
+    v = reload + beyond % period;
   }
   tl = uint8_t(v);
   return overflows;

@@ -8,10 +8,12 @@
 // place where a write has an effect beyond its byte is AfterInstruction below.
 #include "target/core/simulator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "target/core/opcode_table.h"
+#include "target/core/peripheral_events.h"
 #include "target/core/peripheral_model.h"
 #include "target/core/undo_record.h"
 
@@ -19,9 +21,19 @@ namespace tarx {
 
 namespace {
 
-// Handlers and helpers are forced inline into the dispatch switch.
+// Handlers and helpers are forced inline into the dispatch switch; the peripheral model's rare
+// work stays out of it.
 #define TARX_FORCE [[gnu::always_inline]]
 #define TARX_INLINE TARX_FORCE inline
+#define TARX_OUT_OF_LINE [[gnu::noinline]]
+
+// Where the peripherals stand in a run with the model on (see peripheral_events.h): the cycle
+// count up to which the timers and the serial port have counted, always an instruction start,
+// and whether that Advance asked the serial link for a byte and got none.
+struct PeripheralClock {
+  uint64_t seen = 0;
+  bool link_asked = false;
+};
 
 // What one instruction works on. `pc` holds the instruction's address on entry and the next
 // instruction's address when the handler returns (not yet reduced to 16 bits).
@@ -35,6 +47,7 @@ struct Core {
   uint64_t cycles;       // machine cycles since reset
   PeripheralState* per;  // the peripheral model's state (used only with the model on)
   SerialLink* link;
+  PeripheralClock* clock;  // used only by the Go loop with the model on
 
   uint8_t B1() const { return code[(pc + 1) & 0xFFFF]; }
   uint8_t B2() const { return code[(pc + 2) & 0xFFFF]; }
@@ -627,6 +640,130 @@ TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
   }
 }
 
+// --- The Go loop's peripherals by events ---
+
+// Brings the timers and the serial port to the start of the instruction at `start` cycles: one
+// Advance for all the cycles since the last one.
+TARX_OUT_OF_LINE void HandOverCycles(uint8_t* ram, PeripheralState& p, SerialLink* link,
+                                     PeripheralClock& clock, uint64_t start) {
+  if (clock.seen == start) return;  // done for this instruction already
+  const bool waiting = peripherals::ReceiverWaiting(ram, p, link);
+  uint64_t n = start - clock.seen;
+  for (; n > 0xFFFF; n -= 0xFFFF) peripherals::Advance(ram, p, link, 0xFFFF);
+  peripherals::Advance(ram, p, link, unsigned(n));
+  clock.seen = start;
+  clock.link_asked = waiting && !p.rx_busy;
+}
+
+// What the model's look after an instruction leaves: the PC and cycle count (changed when it
+// vectored) and the cycle count from which the next instruction start is looked at again.
+struct Look {
+  uint32_t pc;
+  uint64_t cycles;
+  uint64_t next;
+  bool vectored;
+};
+
+// The direct address (0x80 and above: an SFR) that the instruction at `start` wrote, 0 for none.
+unsigned WrittenSfrAt(const uint8_t* code, uint32_t start) {
+  const unsigned op = code[start & 0xFFFF];
+  const uint8_t b1 = code[(start + 1) & 0xFFFF], b2 = code[(start + 2) & 0xFFFF];
+  unsigned address = 0;
+  switch (WrittenOf(int(op))) {
+    case WrittenOperand::kDirect1: address = b1; break;
+    case WrittenOperand::kDirect2: address = b2; break;
+    case WrittenOperand::kBitByte1: address = Core::BitByte(b1); break;
+    case WrittenOperand::kNone: break;
+  }
+  return address >= 0x80 ? address : 0;
+}
+
+// After the instruction that started at `start_pc` and `start` cycles, where a single step would
+// look: the cycles before it are handed over, then what AfterInstruction does.
+TARX_OUT_OF_LINE Look LookAfter(Core c, uint32_t start_pc, uint64_t start) {
+  PeripheralState& p = *c.per;
+  HandOverCycles(c.ram, p, c.link, *c.clock, start);
+  const unsigned written = WrittenSfrAt(c.code, start_pc);
+  if (written) peripherals::DirectWritten(c.ram, p, written);
+  if (c.code[start_pc & 0xFFFF] == 0x32) peripherals::EndInterruptLevel(p);
+  peripherals::SeePins(c.ram, p);
+  const unsigned vector = peripherals::PollInterrupts(c.ram, p);
+  if (vector) {
+    const uint32_t ret = c.pc & 0xFFFF;
+    c.Push(uint8_t(ret));
+    c.Push(uint8_t(ret >> 8));
+    c.pc = vector;
+    c.cycles += 2;
+  }
+  const uint64_t wait =
+      peripherals::CyclesToNextLook(c.ram, p, c.link, c.clock->link_asked);
+  return {c.pc, c.cycles, c.clock->seen + wait, vector != 0};
+}
+
+// How opcode `op` uses a direct address: read or written, by a direct operand in b1 (or b2) or a
+// bit address in b1. MOV dir,dir reads b1 and writes b2.
+enum class DirectUse { kNone, kRead1, kWrite1, kReadBit1, kWriteBit1, kMove };
+constexpr DirectUse DirectUseOf(int op) {
+  if (op == 0x85) return DirectUse::kMove;
+  switch (WrittenOf(op)) {
+    case WrittenOperand::kDirect1: return DirectUse::kWrite1;
+    case WrittenOperand::kBitByte1: return DirectUse::kWriteBit1;
+    default: break;
+  }
+  for (Operand operand : kOpcodeTable[op].operands) {
+    if (operand == Operand::kDirect1) return DirectUse::kRead1;
+    if (operand == Operand::kBit1 || operand == Operand::kNotBit1) return DirectUse::kReadBit1;
+  }
+  return DirectUse::kNone;
+}
+
+// Before opcode `op` with the model on: an SFR the model changes is read only after the cycles
+// before the instruction are handed over; one the model reads or changes is written only then,
+// and the model looks after the instruction (`next` 0).
+template <int op>
+TARX_INLINE void BeforeDirect(Core& c, uint64_t start, uint64_t& next) {
+  using peripherals::kModelChanges;
+  using peripherals::kModelReads;
+  constexpr DirectUse kUse = DirectUseOf(op);
+  if constexpr (kUse != DirectUse::kNone) {
+    constexpr bool kBit = kUse == DirectUse::kReadBit1 || kUse == DirectUse::kWriteBit1;
+    constexpr bool kWrites = kUse == DirectUse::kWrite1 || kUse == DirectUse::kWriteBit1;
+    const uint8_t use = (kBit ? peripherals::kBitUse : peripherals::kDirectUse)[c.B1()];
+    bool hand_over = use & (kWrites ? kModelChanges | kModelReads : kModelChanges);
+    bool look = kWrites && use;
+    if constexpr (kUse == DirectUse::kMove) {
+      const bool written = peripherals::kDirectUse[c.B2()] != 0;
+      hand_over = hand_over || written;
+      look = written;
+    }
+    if (hand_over) [[unlikely]] {
+      HandOverCycles(c.ram, *c.per, c.link, *c.clock, start);
+      if (look) next = 0;
+    }
+  }
+}
+
+// The Go loop's step with the model on: the instruction alone, unless it touches a peripheral SFR
+// or is RETI; the caller looks after it when its start reaches `next`.
+#undef CASE1
+#define CASE1(n)                                        \
+  case (n):                                             \
+    BeforeDirect<(n)>(c, start, next);                  \
+    kHandlers[(n)](c, (n));                             \
+    if constexpr (!KeepsParity(n)) UpdateParity(c);     \
+    c.cycles += kOpcodeTable[(n)].cycles;               \
+    if constexpr ((n) == 0x32) next = 0;                \
+    break;
+
+TARX_INLINE void StepScheduled(Core& c, unsigned op, uint64_t start, uint64_t& next) {
+  switch (op) {
+    CASE64(0x00)
+    CASE64(0x40)
+    CASE64(0x80)
+    CASE64(0xC0)
+  }
+}
+
 #undef CASE64
 #undef CASE16
 #undef CASE4
@@ -654,7 +791,8 @@ void Simulator::ExecuteOne() {
   const int bank = ram[sfr::PSW] & 0x18;
   m->RegisterBankBase = bank;
   Core c{m->CodeMemory.data(), ram,   m->XdataMemory.data(), ram + bank,
-         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals, m->serial};
+         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals, m->serial,
+         nullptr};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
   uint8_t* log = nullptr;
   if constexpr (kRecord) log = history_->Room(*m, int32_t(c.pc));
@@ -664,26 +802,57 @@ void Simulator::ExecuteOne() {
   m->Peripherals.cycles = c.cycles;
 }
 
-void Simulator::Go(const BreakpointMap& breakpoints) {
+namespace {
+// The breakpoint map of a run that has none.
+const BreakpointMap kNoBreakpoints{};
+}  // namespace
+
+Simulator::RunResult Simulator::Run(const RunLimits& limits) {
   if (run_.OnlineMode.load(std::memory_order_relaxed)) {
     PredictFlow();
-    return;
+    return {};
   }
   const bool model = m_.SimulatePeripherals;
   if (Recording())
-    model ? GoLoop<true, true>(breakpoints) : GoLoop<true, false>(breakpoints);
-  else
-    model ? GoLoop<false, true>(breakpoints) : GoLoop<false, false>(breakpoints);
+    return model ? RunLoop<true, true>(limits) : RunLoop<true, false>(limits);
+  return model ? RunLoop<false, true>(limits) : RunLoop<false, false>(limits);
+}
+
+void Simulator::Go(const BreakpointMap& breakpoints) {
+  RunLimits limits;
+  limits.breakpoints = &breakpoints;
+  Run(limits);
+}
+
+void Simulator::Execute(uint64_t count) {
+  RunLimits limits;
+  limits.max_instructions = count;
+  limits.obey_stop_flags = false;
+  Run(limits);
 }
 
 template <bool kRecord, bool kModel>
-void Simulator::GoLoop(const BreakpointMap& breakpoints) {
+Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   MachineState* const m = &m_;
   RunVariables* const run = &run_;
   uint8_t* const ram = m->InternalMemory.data();
-  const uint8_t* const flags = breakpoints.bytes.data();
+  const uint8_t* const flags = (limits.breakpoints ? limits.breakpoints : &kNoBreakpoints)->bytes.data();
+  // The stop range as one unsigned comparison; 0x10000 lies beyond every PC.
+  const bool has_range = limits.stop_high >= limits.stop_low;
+  const uint32_t stop_low = has_range ? uint32_t(limits.stop_low) : 0x10000u;
+  const uint32_t stop_span = has_range ? uint32_t(limits.stop_high - limits.stop_low) : 0u;
+  auto stopped = [run, &limits] {
+    return limits.obey_stop_flags && (run->TargetStarted.load(std::memory_order_relaxed) == 0 ||
+                                      run->HaltRequested.load(std::memory_order_relaxed) != 0);
+  };
+  RunResult result;
+  if (stopped() || limits.max_instructions == 0) {
+    result.end = limits.max_instructions == 0 ? RunEnd::kLimit : RunEnd::kStopped;
+    return result;
+  }
+  PeripheralClock clock;
   Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // r set per step
-         m->Peripherals.cycles, &m->Peripherals, m->serial};
+         m->Peripherals.cycles, &m->Peripherals, m->serial, &clock};
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   int bank = m->RegisterBankBase;
@@ -695,33 +864,99 @@ void Simulator::GoLoop(const BreakpointMap& breakpoints) {
     log = history_->Room(*m, int32_t(pc));
     log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
   }
-  while (run->TargetStarted.load(std::memory_order_relaxed) != 0 &&
-         run->HaltRequested.load(std::memory_order_relaxed) == 0) {
-    bank = ram[sfr::PSW] & 0x18;
-    c.r = ram + bank;
-    c.pc = pc;
-    if constexpr (kRecord) {
-      if (log > log_limit) {
-        m->Peripherals.cycles = c.cycles;  // the block's checkpoint sees the machine as it is
-        history_->Commit(log, recorded);
-        recorded = 0;
-        log = history_->Room(*m, int32_t(pc));
-        log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
+  // With the model on (and no recording) the peripherals go by events: the first instruction
+  // starts as a single step would, with the cycles before it handed over, and is always looked
+  // after (the user may have changed anything since the last run).
+  constexpr bool kScheduled = kModel && !kRecord;
+  [[maybe_unused]] uint64_t next_look = 0;
+  [[maybe_unused]] uint64_t start = c.cycles;
+  if constexpr (kScheduled) {
+    peripherals::Advance(ram, m->Peripherals, c.link, m->Peripherals.cycles_due);
+    clock.seen = c.cycles;
+    clock.link_asked = false;
+  }
+  const bool stop_on_interrupt = limits.stop_on_interrupt;
+  uint64_t executed = 0;
+  for (;;) {
+    const uint64_t chunk = std::min(limits.max_instructions - executed, kStopPollInstructions);
+    uint64_t n = 0;
+    bool end = false;
+    while (n < chunk) {
+      bank = ram[sfr::PSW] & 0x18;
+      c.r = ram + bank;
+      c.pc = pc;
+      if constexpr (kRecord) {
+        if (log > log_limit) {
+          m->Peripherals.cycles = c.cycles;  // the block's checkpoint sees the machine as it is
+          history_->Commit(log, recorded);
+          recorded = 0;
+          log = history_->Room(*m, int32_t(pc));
+          log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
+        }
+        ++recorded;
       }
-      ++recorded;
+      ++n;
+      if constexpr (kScheduled) {
+        start = c.cycles;
+        StepScheduled(c, c.code[pc], start, next_look);
+        if (start >= next_look) [[unlikely]] {
+          const Look look = LookAfter(c, pc, start);
+          c.cycles = look.cycles;
+          next_look = look.next;
+          if (look.vectored && stop_on_interrupt) {
+            pc = look.pc;
+            result.end = RunEnd::kInterrupt;
+            end = true;
+            break;
+          }
+          c.pc = look.pc;
+        }
+      } else if constexpr (kModel) {
+        const uint32_t taken = m->Peripherals.interrupts_taken;
+        Step<kRecord, kModel>(c, c.code[pc], log);
+        if (m->Peripherals.interrupts_taken != taken && stop_on_interrupt) {
+          pc = c.pc & 0xFFFF;
+          result.end = RunEnd::kInterrupt;
+          end = true;
+          break;
+        }
+      } else {
+        Step<kRecord, kModel>(c, c.code[pc], log);
+      }
+      pc = c.pc & 0xFFFF;
+      if (flags[pc] & BreakpointMap::kProgramBreak) [[unlikely]] {
+        result.end = RunEnd::kBreakpoint;
+        end = true;
+        break;
+      }
+      if (pc - stop_low <= stop_span) [[unlikely]] {
+        result.end = RunEnd::kStopAddress;
+        end = true;
+        break;
+      }
     }
-    Step<kRecord, kModel>(c, c.code[pc], log);
-    pc = c.pc & 0xFFFF;
-    if (flags[pc] & BreakpointMap::kProgramBreak) break;
+    executed += n;
+    if (end) break;
+    if (executed == limits.max_instructions) {
+      result.end = RunEnd::kLimit;
+      break;
+    }
+    if (stopped()) {
+      result.end = RunEnd::kStopped;
+      break;
+    }
   }
   if constexpr (kRecord) history_->Commit(log, recorded);
+  if constexpr (kScheduled) {
+    // As a single step leaves it: the last instruction's cycles are yet to be counted.
+    HandOverCycles(ram, m->Peripherals, c.link, clock, start);
+    m->Peripherals.cycles_due = uint8_t(c.cycles - start);
+  }
   m->RegisterBankBase = bank;  // as the last instruction found it
   m->TargetPC = int32_t(pc);
   m->Peripherals.cycles = c.cycles;
-}
-
-void Simulator::Execute(uint64_t count) {
-  for (uint64_t i = 0; i < count; ++i) ExecuteInstruction();
+  result.executed = executed;
+  return result;
 }
 
 void Simulator::PredictFlow() {

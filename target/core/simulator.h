@@ -20,13 +20,37 @@ class Simulator {
   // Sets StepTarget and CallTarget for the instruction at TargetPC; changes nothing else.
   void PredictFlow();
 
-  // The Go loop in one call, with the PC kept in a register: executes instructions until the
-  // PC reaches an address whose program-breakpoint bit (bit 0) is set, or TargetStarted is
-  // cleared, or HaltRequested is set; all three are tested after every instruction, and the
-  // first instruction runs even when a breakpoint is set where it starts. The same effect as
-  // calling ExecuteInstruction in that loop, about twice as fast. Online it only predicts.
+  // What ends a run besides Stop and Halt.
+  struct RunLimits {
+    // A program-breakpoint bit (bit 0) at the next PC stops the run; null for none.
+    const BreakpointMap* breakpoints = nullptr;
+    // The next PC inside [stop_low, stop_high] stops the run (none when stop_high < stop_low).
+    int32_t stop_low = 0;
+    int32_t stop_high = -1;
+    // The run stops after this many instructions.
+    uint64_t max_instructions = ~uint64_t(0);
+    // Stop (TargetStarted cleared) and Halt (HaltRequested set) end the run; they are looked at
+    // before the first instruction and then every kStopPollInstructions.
+    bool obey_stop_flags = true;
+    // With the peripheral model on: the run stops right after an instruction that was followed
+    // by a vectored interrupt (before the breakpoint test at the vector).
+    bool stop_on_interrupt = false;
+  };
+  enum class RunEnd { kBreakpoint, kStopAddress, kLimit, kStopped, kInterrupt };
+  struct RunResult {
+    RunEnd end = RunEnd::kStopped;
+    uint64_t executed = 0;
+  };
+  static constexpr uint64_t kStopPollInstructions = 4096;
+
+  // Every free-running form in one loop, with the PC kept in a register: executes instructions
+  // until one of the limits says stop. The first instruction runs even when a breakpoint or the
+  // stop address is where it starts. Does what calling ExecuteInstruction in a loop does, several
+  // times as fast. Online it only predicts and executes nothing.
+  RunResult Run(const RunLimits& limits);
+  // Run until a program breakpoint (temporary marks carry the bit too), Stop or Halt.
   void Go(const BreakpointMap& breakpoints);
-  // Executes exactly `count` instructions with no test between them (the forward half of a
+  // Executes exactly `count` instructions whatever Stop and Halt say (the forward half of a
   // long jump back in the history). Offline only.
   void Execute(uint64_t count);
 
@@ -52,7 +76,7 @@ class Simulator {
   template <bool kRecord, bool kModel>
   void ExecuteOne();
   template <bool kRecord, bool kModel>
-  void GoLoop(const BreakpointMap& breakpoints);
+  RunResult RunLoop(const RunLimits& limits);
 
   MachineState& m_;
   RunVariables& run_;

@@ -71,22 +71,33 @@ void RunControl::SimulatorBody() {
       // Go, Run to Cursor and the call part of a step: the fused loop stops on the same
       // program-breakpoint bit (temporary marks carry it too), on Stop and on Halt.
       if (target_running()) simulator_.Go(map_);
-    } else {
-      while (target_running()) {
-        const uint32_t taken = m_.Peripherals.interrupts_taken;
-        const uint8_t in_service = m_.Peripherals.in_service;
-        simulator_.ExecuteInstruction();
-        // Trace into enters an interrupt taken during the instruction; the other steps finish
-        // it first, and stop in it only at a breakpoint.
-        if (m_.Peripherals.interrupts_taken != taken && state != kTraceInto &&
-            !FinishInterrupt(in_service)) {
-          stopped_in_interrupt = true;
-          break;
-        }
+    } else if (target_running()) {
+      const uint32_t taken = m_.Peripherals.interrupts_taken;
+      const uint8_t in_service = m_.Peripherals.in_service;
+      simulator_.ExecuteInstruction();
+      // Trace into enters an interrupt taken during the instruction; the other steps finish
+      // it first, and stop in it only at a breakpoint.
+      if (m_.Peripherals.interrupts_taken != taken && state != kTraceInto &&
+          !FinishInterrupt(in_service))
+        stopped_in_interrupt = true;
+      // Outside the procedure the fused loop runs on until the PC is back inside it or at a
+      // breakpoint or mark; an interrupt it takes is finished as above.
+      Simulator::RunLimits limits;
+      limits.breakpoints = &map_;
+      limits.stop_low = proc_low_;
+      limits.stop_high = proc_high_;
+      limits.stop_on_interrupt = true;
+      while (through_calls && !stopped_in_interrupt && target_running()) {
         const int at = m_.TargetPC;
-        if (map_.ProgramBreakAt(at)) break;
-        if (!(through_calls && !InProcedure(at) && !(map_[at] & BreakpointMap::kTemporaryMark)))
+        if (map_.ProgramBreakAt(at) || InProcedure(at) ||
+            (map_[at] & BreakpointMap::kTemporaryMark))
           break;
+        const Simulator::RunResult result = simulator_.Run(limits);
+        // The level in service before the vectored interrupt: a high one on top of a low one
+        // leaves both bits set.
+        if (result.end == Simulator::RunEnd::kInterrupt &&
+            !FinishInterrupt(m_.Peripherals.in_service == 3 ? 1 : 0))
+          stopped_in_interrupt = true;
       }
     }
 

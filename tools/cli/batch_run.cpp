@@ -42,16 +42,18 @@ int RunBatch(CliSession& session) {
   m.ResetForStart();
   const long until = session.options.until;
   const long max = session.options.max;
-  long executed = 0;
-  bool at_until = false;
-  for (;;) {
-    if (until >= 0 && m.TargetPC == until) {
-      at_until = true;
-      break;
-    }
-    if (max >= 0 && executed >= max) break;
-    simulator.ExecuteInstruction();
-    ++executed;
+  // The simulator's run loop with the --until address as its stop address and --max as its
+  // limit; the run starts unless it already stands at --until.
+  bool at_until = until >= 0 && m.TargetPC == until;
+  uint64_t executed = 0;
+  if (!at_until && max != 0) {
+    Simulator::RunLimits limits;
+    if (until >= 0) limits.stop_low = limits.stop_high = int32_t(until);
+    if (max >= 0) limits.max_instructions = uint64_t(max);
+    limits.obey_stop_flags = false;
+    const Simulator::RunResult result = simulator.Run(limits);
+    executed = result.executed;
+    at_until = result.end == Simulator::RunEnd::kStopAddress;
   }
   session.serial_files.Flush();
   if (session.options.json) {
