@@ -1,14 +1,18 @@
 // The debug adapter in-process: the protocol's error paths (each answered, none fatal), the
-// framing over a pipe (wrong lengths, oversized and junk frames), and a session on the real C
-// fixture through the same requests an editor sends.
+// framing over a pipe (wrong lengths, oversized and junk frames), a session on the real C
+// fixture through the same requests an editor sends, and an SDCC program talking through the
+// simulated UART.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/image/temp_dir.h"
+#include "tools/dap/dap_serial_link.h"
 #include "tools/dap/dap_server.h"
 #include "tools/dap/dap_transport.h"
 
@@ -59,6 +63,23 @@ class Client {
 
 bool HaveFixture() { return std::filesystem::exists(kFixture + "/Objects/project"); }
 
+bool HaveSdcc() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
+
+// Every stdout output event's text from `from` on, and how many events carried it.
+std::string ProgramOutput(const std::vector<Json>& messages, size_t from, int* events = nullptr) {
+  std::string text;
+  int count = 0;
+  for (size_t k = from; k < messages.size(); ++k) {
+    const Json& m = messages[k];
+    if (m["type"] == "event" && m["event"] == "output" && m["body"]["category"] == "stdout") {
+      text += m["body"]["output"].get<std::string>();
+      ++count;
+    }
+  }
+  if (events) *events = count;
+  return text;
+}
+
 TEST(DapProtocol, EveryBadRequestGetsAnErrorResponse) {
   Client c;
   struct Case {
@@ -94,6 +115,118 @@ TEST(DapProtocol, EveryBadRequestGetsAnErrorResponse) {
   EXPECT_FALSE(c.server.finished());
   EXPECT_TRUE(c.Request("disconnect")["success"].get<bool>());
   EXPECT_TRUE(c.server.finished());
+}
+
+TEST(DapProtocol, LaunchArgumentsThatCannotWorkAreRefusedWithTheReason) {
+  test::TempDir dir;
+  const std::string hex = dir.Write("p.hex", ":00000001FF\n");
+  const std::string input = dir.Write("in.txt", "abc");
+  const std::string junk_project = dir.Write("junk.prj", "not a project\n");
+  struct Case {
+    Json arguments;
+    std::string message_part;
+  };
+  const std::vector<Case> cases = {
+      {{{"program", hex}, {"peripherals", true}, {"port", "soft"}}, "needs port \"none\""},
+      {{{"program", hex}, {"serialInput", input}}, "serialInput needs \"peripherals\": true"},
+      {{{"program", hex}, {"peripherals", true}, {"serialInput", dir / "missing"}}, "serialInput not found"},
+      {{{"program", hex}, {"peripherals", "yes"}}, "bad arguments"},
+      {{{"program", hex}, {"format", "elf"}}, "unknown format"},
+      {{{"program", junk_project}}, "cannot open the project"},
+  };
+  Client c;
+  c.Request("initialize");
+  for (const Case& k : cases) {
+    const Json r = c.Request("launch", k.arguments);
+    EXPECT_FALSE(r["success"].get<bool>()) << k.arguments;
+    EXPECT_NE(r["message"].get<std::string>().find(k.message_part), std::string::npos)
+        << k.arguments << " -> " << r["message"];
+  }
+  // None of them left a half-launched session behind.
+  EXPECT_TRUE(c.Request("launch", {{"program", hex}})["success"].get<bool>());
+}
+
+TEST(DapSerial, ConsoleLinesTurnIntoBytes) {
+  struct Case {
+    std::string text;
+    std::string bytes;  // empty with `error` set: refused
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "abc", false},
+      {"go\\r\\n", "go\r\n", false},
+      {"\\x41\\x7e\\t\\\\", "A~\t\\", false},
+      {"nul\\0", std::string("nul\0", 4), false},
+      {"", "", false},
+      {"end\\", "", true},
+      {"\\x4", "", true},
+      {"\\q", "", true},
+  };
+  for (const Case& k : cases) {
+    std::string bytes, error;
+    EXPECT_EQ(DecodeSerialText(k.text, bytes, error), !k.error) << k.text;
+    if (!k.error) EXPECT_EQ(bytes, k.bytes) << k.text;
+    else EXPECT_FALSE(error.empty()) << k.text;
+  }
+}
+
+// The UART program compiled by sdcc into `dir` as uart_session.ihx with its .cdb.
+bool CompileUartProgram(const test::TempDir& dir) {
+  const std::string command = "cd '" + dir.path() + "' && sdcc --debug '" TARX_DAP_PROGRAMS_DIR
+                              "/uart_session.c' >sdcc.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+const std::string kUartText = [] {
+  std::string text = "hello\r\n";
+  for (int i = 0; i < 16; ++i) text += "0123456789abcdef\r\n";
+  return text;
+}();
+
+TEST(DapSession, AnSdccProgramTalksThroughTheSimulatedUart) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  ASSERT_TRUE(CompileUartProgram(dir));
+  const std::string input = dir.Write("keys.txt", "xy");
+  Client c;
+  c.Request("initialize");
+  ASSERT_TRUE(c.Request("launch", {{"program", dir / "uart_session.ihx"},
+                                    {"peripherals", true},
+                                    {"serialInput", input}})["success"].get<bool>());
+  const size_t start = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("configurationDone")["success"].get<bool>());
+  // The program echoes the file's two bytes, then waits for a third: typed at the console while
+  // it runs.
+  for (int i = 0; i < 5000 && ProgramOutput(c.recorder.messages, start).size() < kUartText.size() + 2; ++i)
+    c.server.Poll(2);
+  EXPECT_EQ(ProgramOutput(c.recorder.messages, start), kUartText + "XY");
+  const Json typed = c.Request("evaluate", {{"expression", ">q"}, {"context", "repl"}});
+  ASSERT_TRUE(typed["success"].get<bool>()) << typed;
+  for (int i = 0; i < 5000 && ProgramOutput(c.recorder.messages, start).size() < kUartText.size() + 3; ++i)
+    c.server.Poll(2);
+  int events = 0;
+  EXPECT_EQ(ProgramOutput(c.recorder.messages, start, &events), kUartText + "XYQ");
+  // Some 300 bytes sent as fast as the port goes arrive in a few events, not one a byte.
+  EXPECT_LT(events, 30);
+  EXPECT_FALSE(c.Request("evaluate", {{"expression", ">\\z"}, {"context", "repl"}})["success"].get<bool>());
+
+  const size_t mark = c.recorder.messages.size();
+  ASSERT_TRUE(c.Request("pause", {{"threadId", 1}})["success"].get<bool>());
+  EXPECT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "pause");
+  const Json trace = c.Request("stackTrace", {{"threadId", 1}});
+  EXPECT_EQ(trace["body"]["stackFrames"][0]["name"], "main") << trace;
+  EXPECT_TRUE(c.Request("disconnect")["success"].get<bool>());
+}
+
+TEST(DapSession, WithoutPeripheralsTheConsoleCannotTypeIntoTheUart) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  ASSERT_TRUE(CompileUartProgram(dir));
+  Client c;
+  ASSERT_TRUE(c.Launch(dir / "uart_session.ihx")["success"].get<bool>());
+  const Json typed = c.Request("evaluate", {{"expression", ">abc"}, {"context", "repl"}});
+  EXPECT_FALSE(typed["success"].get<bool>());
+  EXPECT_NE(typed["message"].get<std::string>().find("peripherals"), std::string::npos) << typed;
 }
 
 // Frames written to a pipe in pieces as a client would, read back by the reader.

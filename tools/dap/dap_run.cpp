@@ -58,6 +58,8 @@ void DapServer::RunEnded() {
   cli::CliSession& s = *session_;
   const RunKind kind = run_kind_;
   run_kind_ = RunKind::kNone;
+  // The run's last output comes before the event that says it stopped.
+  FlushSerial(true);
   std::string reason = run_reason_;
   const int pc = s.machine->TargetPC & 0xFFFF;
   if (s.run.HaltRequested.load()) {
@@ -103,8 +105,10 @@ void DapServer::ReverseRun(const Json& request, const char* cli_command) {
   if (!Stopped(request)) return;
   ResetVariableReferences();
   if (!CliCommand(cli_command)) {
+    // The command said why (no history yet, the peripheral model on, ...).
+    const std::string why = TakeCliError();
     FlushOutput();
-    return Fail(request, "cannot go back from here");
+    return Fail(request, why.empty() ? "cannot go back from here" : why);
   }
   Respond(request);
   FlushOutput();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tools/cli/command_registry.h"
 #include "tools/cli/load_program.h"
@@ -13,6 +15,11 @@ namespace tarx::dap {
 namespace {
 
 constexpr int kThreadId = 1;
+// Output of a running program is gathered for this long (or up to kSerialBatchBytes) per event.
+constexpr int kSerialBatchMs = 20;
+constexpr size_t kSerialBatchBytes = 4096;
+// A serialInput file is read whole; more than this is not what a console session sends.
+constexpr std::uintmax_t kMaxSerialInputBytes = 1 << 20;
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
@@ -26,7 +33,9 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 DapServer::DapServer(MessageSink& sink)
-    : sink_(sink), session_(std::make_unique<cli::CliSession>(out_, err_, true)) {}
+    : sink_(sink), session_(std::make_unique<cli::CliSession>(out_, err_, true)) {
+  session_->machine->serial = &serial_;
+}
 
 DapServer::~DapServer() { Shutdown(); }
 
@@ -70,6 +79,30 @@ void DapServer::FlushOutput() {
   err_.str({});
   if (!out.empty()) Event("output", {{"category", "console"}, {"output", out}});
   if (!err.empty()) Event("output", {{"category", "stderr"}, {"output", err}});
+  FlushSerial(!running());
+}
+
+void DapServer::FlushSerial(bool now) {
+  const size_t waiting = serial_.TransmittedWaiting();
+  if (waiting == 0) return;
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && waiting < kSerialBatchBytes &&
+      time - serial_flushed_ < std::chrono::milliseconds(kSerialBatchMs))
+    return;
+  serial_flushed_ = time;
+  const std::string bytes = serial_.TakeTransmitted();
+  if (!bytes.empty()) Event("output", {{"category", "stdout"}, {"output", bytes}});
+}
+
+void DapServer::SendSerialInput(const Json& request, const std::string& text) {
+  if (!peripherals_)
+    return Fail(request, "the serial port is simulated only when launched with \"peripherals\": true");
+  std::string bytes, error;
+  if (!DecodeSerialText(text, bytes, error)) return Fail(request, error);
+  serial_.Queue(bytes);
+  Respond(request, true,
+          {{"result", std::to_string(bytes.size()) + " byte(s) queued for the serial port"},
+           {"variablesReference", 0}});
 }
 
 void DapServer::HandleFramingError(const std::string& error) {
@@ -168,6 +201,15 @@ bool DapServer::CliCommand(const std::string& text) {
   return cli::RunCommandText(*session_, text);
 }
 
+std::string DapServer::TakeCliError() {
+  std::string text = err_.str();
+  err_.str({});
+  // The first line says what went wrong; more lines follow from it.
+  text = text.substr(0, text.find('\n'));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 void DapServer::Initialize(const Json& request) {
   if (initialized_) return Fail(request, "initialize was already sent");
   initialized_ = true;
@@ -199,7 +241,9 @@ void DapServer::Initialize(const Json& request) {
 
 // launch: { program: OMF-51 module | HEX/IHX (with its .cdb) | binary | .prj (built, then
 // loaded), port: "none" (simulator, the default) | "soft" | "auto" | "ppdev" | "direct",
-// peripherals: bool, stopOnEntry: bool, format: auto|hex|bin|omf }
+// peripherals: bool (the simulator's timers, serial port and interrupts), serialInput: a file of
+// bytes for the program to receive (with peripherals), stopOnEntry: bool, format:
+// auto|hex|bin|omf }
 void DapServer::Launch(const Json& request) {
   if (launched_) return Fail(request, "a program is already launched");
   const Json args = request.value("arguments", Json::object());
@@ -214,20 +258,40 @@ void DapServer::Launch(const Json& request) {
   if (format != "auto" && format != "hex" && format != "bin" && format != "omf")
     return Fail(request, "unknown format '" + format + "'");
   const std::string port = args.value("port", "none");
-  if (args.contains("peripherals") && args["peripherals"].is_boolean() &&
-      args["peripherals"].get<bool>()) {
-    if (!HasCliCommand("peripherals"))
-      return Fail(request, "this build has no peripheral model");
-    if (!CliCommand("peripherals on")) {
-      FlushOutput();
-      return Fail(request, "could not switch the peripheral model on");
-    }
+  const bool peripherals = args.value("peripherals", false);
+  if (peripherals && port != "none")
+    return Fail(request, "peripherals simulates the chip's timers and serial port: it needs "
+                         "port \"none\" (a pod runs the real ones)");
+  std::string serial_input;
+  if (args.contains("serialInput")) {
+    const std::string path = args["serialInput"].get<std::string>();
+    if (!peripherals) return Fail(request, "serialInput needs \"peripherals\": true");
+    if (!std::filesystem::is_regular_file(path, ec))
+      return Fail(request, "serialInput not found: " + path);
+    if (std::filesystem::file_size(path, ec) > kMaxSerialInputBytes)
+      return Fail(request, "serialInput is larger than 1 MiB: " + path);
+    std::ifstream in(path, std::ios::binary);
+    serial_input.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return Fail(request, "cannot read serialInput: " + path);
   }
+  // As tarx-cli --peripherals: the model runs in the simulator and the serial port's other end
+  // is this adapter (set when the server was made).
+  s.machine->SimulatePeripherals = peripherals;
+  s.options.peripherals = peripherals;
+  peripherals_ = peripherals;
 
   if (EndsWithNoCase(program, ".prj")) {
-    if (!CliCommand("project open \"" + program + "\"") || !CliCommand("build")) {
+    // As words, not a command text: a path may hold quotes or ';'.
+    if (!cli::RunCommand(s, {"project", "open", program})) {
+      const std::string why = TakeCliError();
       FlushOutput();
-      return Fail(request, "the project could not be built: " + program);
+      return Fail(request, "cannot open the project " + program + (why.empty() ? "" : ": " + why));
+    }
+    if (!cli::RunCommand(s, {"build"})) {
+      const std::string why = TakeCliError();
+      FlushOutput();
+      return Fail(request, "the build of " + program + " failed (its output is in the debug console)" +
+                               (why.empty() ? "" : ": " + why));
     }
     if (s.image.CodeSize == 0) return Fail(request, "the build produced no program");
   } else {
@@ -244,6 +308,7 @@ void DapServer::Launch(const Json& request) {
     }
   }
   launched_ = true;
+  serial_.Queue(serial_input);
   Respond(request);
   FlushOutput();
   Event("initialized");
@@ -276,6 +341,7 @@ void DapServer::Terminate(const Json& request) {
   session_->run_control.Stop();
   session_->run_events.DeliverPending(session_->run_control);
   Respond(request);
+  FlushSerial(true);
   if (!terminated_sent_) {
     terminated_sent_ = true;
     Event("terminated");

@@ -4,9 +4,12 @@
 //
 // Threads: every member runs on one thread. A run started by continue/next/stepIn/... goes on in
 // run control's worker; the caller keeps calling Poll() while running() so that the run's end
-// is delivered and the stopped event sent.
+// is delivered and the stopped event sent, and what the program transmits on the simulated
+// serial port (the serial link is the worker's one meeting point with this thread) reaches the
+// client as output events while it runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "image/call_stack.h"
 #include "tools/cli/cli_session.h"
+#include "tools/dap/dap_serial_link.h"
 
 namespace tarx::dap {
 
@@ -70,6 +74,11 @@ class DapServer {
   }
   void Event(const std::string& name, Json body = Json::object());
   void FlushOutput();
+  // Sends what the program transmitted as one output event: at once with `now`, else only when
+  // enough has gathered or kSerialBatchMs have passed, so a fast printer is not one event a byte.
+  void FlushSerial(bool now);
+  // A debug console line starting with '>': its bytes go to the program's receive side.
+  void SendSerialInput(const Json& request, const std::string& text);
 
   // Requests (dap_server.cpp, dap_run.cpp, dap_breakpoints.cpp, dap_variables.cpp,
   // dap_memory.cpp).
@@ -110,10 +119,15 @@ class DapServer {
   std::string SourcePathOf(int module) const;
   int ModuleOfPath(const std::string& path) const;
   bool CliCommand(const std::string& text);
+  // The first line a failed command printed on its error stream (taken off it).
+  std::string TakeCliError();
   bool HasCliCommand(const std::string& name) const;
   void ApplyProgramBreakpoints();
 
   MessageSink& sink_;
+  // Before the session: its run worker uses the link until the session ends.
+  DapSerialLink serial_;
+  std::chrono::steady_clock::time_point serial_flushed_;
   std::ostringstream out_;
   std::ostringstream err_;
   std::unique_ptr<cli::CliSession> session_;
@@ -122,6 +136,7 @@ class DapServer {
   bool launched_ = false;
   bool configured_ = false;
   bool stop_on_entry_ = false;
+  bool peripherals_ = false;  // the launch switched the peripheral model on
   bool finished_ = false;
   bool terminated_sent_ = false;
   bool lines_start_at1_ = true;

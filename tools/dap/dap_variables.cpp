@@ -323,6 +323,9 @@ void DapServer::Evaluate(const Json& request) {
   const Json& args = request.at("arguments");
   const std::string expression = args.at("expression").get<std::string>();
   const std::string context_name = args.value("context", "");
+  // The console's '>' lines are typed into the serial port: they go while the program runs too.
+  if (context_name == "repl" && !expression.empty() && expression[0] == '>')
+    return SendSerialInput(request, expression.substr(1));
   const bool hex = args.contains("format") && args["format"].value("hex", false);
   const int32_t saved_hex = s.settings.hexDisplay;
   if (hex) s.settings.hexDisplay = 1;
