@@ -9,4 +9,13 @@ dap.configurations.c = {
     program = function() return vim.fn.input('Program (.omf/.hex/.ihx/.prj): ', vim.fn.getcwd() .. '/', 'file') end,
     stopOnEntry = false,
   },
+  {
+    -- Timers, serial port and interrupts simulated: the program's serial output shows in the
+    -- REPL, and a REPL line starting with '>' is sent to its receiver.
+    name = '8051: simulate with peripherals',
+    type = 'tarx',
+    request = 'launch',
+    program = function() return vim.fn.input('Program (.omf/.hex/.ihx/.prj): ', vim.fn.getcwd() .. '/', 'file') end,
+    peripherals = true,
+  },
 }

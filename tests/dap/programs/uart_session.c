@@ -4,13 +4,15 @@
    them: bytes waiting on the line before would overrun while the program prints. */
 #include <8052.h>
 
+unsigned int base = 7;
 unsigned int total;
 
-unsigned char add_up(unsigned char n) {
-  unsigned char i, sum = 0;
-  for (i = 1; i <= n; i++)
-    sum += i;
-  return sum;
+/* No loop here: sdcc then describes the locals in the .cdb. */
+unsigned int scaled(unsigned char factor, unsigned int *p) {
+  unsigned int product = factor * *p;
+  if (product > 100)
+    product = 100;
+  return product + factor;
 }
 
 void put(char c) {
@@ -27,8 +29,8 @@ void put_text(const char *text) {
 
 void main(void) {
   unsigned char k, c;
-  total = add_up(4);
-  total += add_up(3);
+  total = scaled(4, &base);
+  total += scaled(2, &base);
   SCON = 0x40;
   TMOD = 0x20;
   TH1 = 0xFD;
