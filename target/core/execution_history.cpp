@@ -95,7 +95,11 @@ void ExecutionHistory::set_peripheral_state(uint8_t* bytes, size_t size) {
   periph_shadow_.assign(periph_size_, 0);
 }
 
+static_assert(ExecutionHistory::kMaxInstructionRecord >= 32 + undo::kMaxModelRecord,
+              "room for the largest instruction record and the model record after it");
+
 void ExecutionHistory::Clear() {
+  serial_journal_.Clear();
   for (auto& block : blocks_) spare_.push_back(std::move(block->bytes));
   blocks_.clear();
   head_ = nullptr;
@@ -155,6 +159,7 @@ bool ExecutionHistory::OpenBlock(const MachineState& m, int32_t pc) {
         if (!drop_told_) drop_notice_ = true;
         spare_.push_back(std::move(blocks_.front()->bytes));
         blocks_.clear();
+        serial_journal_.Trim(m.Peripherals.bytes_received, m.Peripherals.bytes_sent);
       }
       if (spare_.empty()) return false;  // not even one block: nothing can be recorded
       block->bytes = std::move(spare_.back());
@@ -175,6 +180,15 @@ void ExecutionHistory::DropOldest() {
   spare_.push_back(std::move(blocks_.front()->bytes));
   blocks_.pop_front();
   if (!drop_told_) drop_notice_ = true;
+  TrimSerialJournal();
+}
+
+void ExecutionHistory::TrimSerialJournal() {
+  const std::vector<uint8_t>& oldest = blocks_.front()->start->peripherals;
+  if (oldest.size() != sizeof(PeripheralState)) return;
+  PeripheralState state;
+  std::memcpy(&state, oldest.data(), sizeof state);
+  serial_journal_.Trim(state.bytes_received, state.bytes_sent);
 }
 
 bool ExecutionHistory::TakeDropNotice() {
@@ -265,6 +279,11 @@ namespace {
 size_t RecordLength(const uint8_t* end) {
   const uint8_t head = end[-1];
   if (head == undo::kLongRecord) return Get32(end - 5);
+  if (head == undo::kModelHead) {
+    const uint8_t count = end[-2];
+    return 2 + 2 * size_t(count & ~undo::kModelInterrupt) +
+           ((count & undo::kModelInterrupt) ? undo::kModelInterruptBytes : 0);
+  }
   size_t count = head >> undo::kCountShift;
   size_t length = 1;
   if (count == undo::kCountEscape) {
@@ -306,6 +325,14 @@ int32_t ExecutionHistory::PeekPreviousPc(const MachineState& m) const {
   while (block) {
     while (used > 0) {
       const uint8_t* end = block->bytes.get() + used;
+      if (end[-1] == undo::kModelHead) {
+        // The instruction record lies beneath; after a vectoring the PC after it was the
+        // return address.
+        const size_t length = RecordLength(end);
+        if (end[-2] & undo::kModelInterrupt) pc_after = end[-4] | (end[-3] << 8);
+        end -= length;
+        return RecordPc(end, pc_after);
+      }
       if (end[-1] != undo::kLongRecord) return RecordPc(end, pc_after);
       const size_t length = Get32(end - 5);
       const uint8_t* record = end - length;
@@ -317,6 +344,38 @@ int32_t ExecutionHistory::PeekPreviousPc(const MachineState& m) const {
     used = block->used;
   }
   return -1;
+}
+
+void ExecutionHistory::UndoInstruction(MachineState& m, const uint8_t* r, const uint8_t* end,
+                                       UndoneStep* step) {
+  uint8_t* ram = m.InternalMemory.data();
+  const uint8_t head = end[-1];
+  const int32_t pc = RecordPc(end, m.TargetPC);
+  unsigned count = head >> undo::kCountShift;
+  if (count == undo::kCountEscape) count = end[-2];
+  const uint8_t* p = r;
+  // Newest write last in the list: undone first, so that a byte written twice ends with its
+  // oldest value.
+  for (unsigned i = count; i-- > 0;) {
+    const uint8_t* e = p + 3 * i;
+    ram[e[0] | (e[1] << 8)] = e[2];
+  }
+  p += 3 * count;
+  if (head & undo::kXdata) {
+    m.XdataMemory[p[0] | (p[1] << 8)] = p[2];
+    p += 3;
+  }
+  if (head & undo::kAcc) ram[sfr::ACC] = *p++;
+  if (head & undo::kPsw) ram[sfr::PSW] = *p++;
+  if (cycles_) *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
+  --head_->instructions;
+  --position_;
+  if (step) {
+    step->pc = pc;
+    step->interrupt = false;
+  }
+  m.TargetPC = pc;
+  m.RefreshRegisterBank();
 }
 
 bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, UndoneStep* step) {
@@ -349,32 +408,39 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
     restore(periph_);
     if (cycles_) *cycles_ = Get64(p);
     was_instruction = false;
-  } else {
-    pc = RecordPc(end, m.TargetPC);
-    unsigned count = head >> undo::kCountShift;
-    if (count == undo::kCountEscape) count = end[-2];
-    const uint8_t* p = r;
-    // Newest write last in the list: undone first, so that a byte written twice ends with its
-    // oldest value.
+  } else if (head == undo::kModelHead) {
+    // The model record and the instruction record beneath it, newest first: the vectoring, the
+    // instruction, then the watched bytes as they were before the timers advanced.
+    const uint8_t count_byte = end[-2];
+    const unsigned count = count_byte & ~undo::kModelInterrupt;
+    if (count_byte & undo::kModelInterrupt) {
+      const uint8_t* v = end - 2 - undo::kModelInterruptBytes;
+      const unsigned sp = v[0];
+      ram[undo::Indirect((sp + 1) & 0xFF)] = v[1];
+      ram[undo::Indirect((sp + 2) & 0xFF)] = v[2];
+      ram[sfr::SP] = uint8_t(sp);
+      m.TargetPC = v[3] | (v[4] << 8);
+      if (cycles_) *cycles_ -= 2;
+    }
+    head_->used -= length;
+    size_t instruction_length = 0;
+    const uint8_t* instruction = NewestRecord(instruction_length);
+    UndoInstruction(m, instruction, instruction + instruction_length, step);
+    head_->used -= instruction_length;
+    uint8_t* const state = periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr;
     for (unsigned i = count; i-- > 0;) {
-      const uint8_t* e = p + 3 * i;
-      ram[e[0] | (e[1] << 8)] = e[2];
+      const uint8_t* e = r + 2 * i;
+      if (e[0] < undo::kFirstStateIndex || state) *undo::Watched(e[0], ram, state) = e[1];
     }
-    p += 3 * count;
-    if (head & undo::kXdata) {
-      m.XdataMemory[p[0] | (p[1] << 8)] = p[2];
-      p += 3;
-    }
-    if (head & undo::kAcc) ram[sfr::ACC] = *p++;
-    if (head & undo::kPsw) ram[sfr::PSW] = *p++;
-    if (cycles_) *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
-    --head_->instructions;
-    --position_;
+    if (step) step->interrupt = (count_byte & undo::kModelInterrupt) != 0;
     was_instruction = true;
-    if (step) {
-      step->pc = pc;
-      step->interrupt = false;
-    }
+    m.RefreshRegisterBank();
+    return true;
+  } else {
+    UndoInstruction(m, r, end, step);
+    was_instruction = true;
+    head_->used -= length;
+    return true;
   }
   m.TargetPC = pc;
   m.RefreshRegisterBank();

@@ -5,6 +5,15 @@
 // PC) are found by comparing the machine with the state the last run left and are kept as edit
 // records, so that going back past them restores what was there before.
 //
+// With the peripheral model on, each instruction's record is followed by a model record of what
+// the timers, the serial port and the interrupt system changed, only when they changed anything
+// it watches (see undo_record.h), and the serial journal keeps the bytes received and sent, so
+// that executing forward again after going back receives the same bytes in the same cycles and
+// sends none twice. Going back by undoing records (rather than executing forward from a
+// checkpoint) keeps every backward command a walk of single steps, as with the model off: the
+// cost is a few bytes per instruction while a timer runs, and one pass over 64 watched bytes per
+// instruction.
+//
 // Threads: the run worker records and steps back while a run is in progress; the interface
 // thread calls Sync, Reset and the settings only while no run is going on.
 #pragma once
@@ -17,6 +26,7 @@
 #include <vector>
 
 #include "target/core/machine_state.h"
+#include "target/core/serial_journal.h"
 
 namespace tarx {
 
@@ -49,9 +59,9 @@ class ExecutionHistory {
 
   // Bytes of one block of undo records. A checkpoint opens each block.
   static constexpr size_t kBlockBytes = size_t(2) << 20;
-  // Room a writer makes sure of before one instruction record (the largest one written by the
-  // instruction path); see undo_record.h.
-  static constexpr size_t kMaxInstructionRecord = 32;
+  // Room a writer makes sure of before one instruction record and the model record after it
+  // (the largest ones the instruction path writes); see undo_record.h.
+  static constexpr size_t kMaxInstructionRecord = 192;
 
   explicit ExecutionHistory(size_t capacity_bytes = kDefaultHistoryBytes);
   ~ExecutionHistory();
@@ -128,6 +138,9 @@ class ExecutionHistory {
   const uint8_t* peripheral_bytes() const { return periph_; }
   size_t peripheral_size() const { return periph_size_; }
   uint8_t* peripheral_shadow() { return periph_shadow_.data(); }
+  // The serial bytes of the history (the simulator puts it in front of the machine's link while
+  // recording).
+  SerialJournal& serial_journal() { return serial_journal_; }
 
   // Takes or restores a whole-machine checkpoint (also for tests).
   void TakeCheckpoint(const MachineState& m, int32_t pc, MachineCheckpoint& into) const;
@@ -148,6 +161,11 @@ class ExecutionHistory {
   // False only when not one block could be had (no memory, nothing to reuse).
   bool OpenBlock(const MachineState& m, int32_t pc);
   void DropOldest();
+  // Forgets the serial bytes before the oldest checkpoint.
+  void TrimSerialJournal();
+  // Undoes the instruction record that ends at `end` (TargetPC is the PC after it).
+  void UndoInstruction(MachineState& m, const uint8_t* record, const uint8_t* end,
+                       UndoneStep* step);
   // Undoes the newest record of the head block (dropping the block when it becomes empty and an
   // older one exists). Returns false when nothing is left.
   bool UndoRecord(MachineState& m, bool& was_instruction, UndoneStep* step);
@@ -176,6 +194,7 @@ class ExecutionHistory {
   uint8_t* periph_ = nullptr;
   size_t periph_size_ = 0;
   std::vector<uint8_t> periph_shadow_;
+  SerialJournal serial_journal_;
 };
 
 template <class Forward>

@@ -244,6 +244,7 @@ TARX_PERIPHERAL_INLINE void Advance(uint8_t* ram, PeripheralState& p, SerialLink
         p.tx_busy = 0;
         scon |= TI;
         if (link) link->Transmit(p.tx_byte);
+        ++p.bytes_sent;
       }
     }
     if (p.rx_busy) {
@@ -263,6 +264,7 @@ TARX_PERIPHERAL_INLINE void Advance(uint8_t* ram, PeripheralState& p, SerialLink
       p.rx_busy = 1;
       p.rx_bits = 0;
       p.rx_ticks = 0;
+      ++p.bytes_received;
     }
     ram[sfr::SCON] = scon;
   }

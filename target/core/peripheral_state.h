@@ -48,6 +48,10 @@ struct PeripheralState {
   uint32_t rx_ticks = 0;
   // Interrupts taken since the last reset.
   uint32_t interrupts_taken = 0;
+  // Bytes the serial port has received and sent since the last reset: where the run stands in
+  // its serial streams, so that going back in the execution history also goes back in them.
+  uint32_t bytes_received = 0;
+  uint32_t bytes_sent = 0;
 };
 
 }  // namespace tarx

@@ -584,8 +584,11 @@ TARX_INLINE unsigned WrittenSfr(const Core& c, uint32_t start) {
 // With the peripheral model on, after opcode `op`: the side effects of the SFR it wrote (0 none),
 // RETI's end of level, the pins, and the poll, which may vector to an interrupt routine (a
 // two-cycle LCALL). The instruction's cycles reach the timers and the serial port when the next
-// instruction starts.
-TARX_INLINE void AfterInstruction(Core& c, unsigned op, unsigned written_sfr) {
+// instruction starts. Returns whether it vectored; recording, it first notes in `interrupt` what
+// the vectoring overwrites (SP, the two stack bytes) and the return address.
+template <bool kRecord>
+TARX_INLINE bool AfterInstruction(Core& c, unsigned op, unsigned written_sfr,
+                                  [[maybe_unused]] uint8_t* interrupt) {
   if (written_sfr) [[unlikely]]
     peripherals::DirectWritten(c.ram, *c.per, written_sfr);
   if (op == 0x32) [[unlikely]]
@@ -594,12 +597,22 @@ TARX_INLINE void AfterInstruction(Core& c, unsigned op, unsigned written_sfr) {
   const unsigned vector = peripherals::PollInterrupts(c.ram, *c.per);
   if (vector) [[unlikely]] {
     const uint32_t ret = c.pc & 0xFFFF;
+    if constexpr (kRecord) {
+      const unsigned sp = c.ram[sfr::SP];
+      interrupt[0] = uint8_t(sp);
+      interrupt[1] = c.Ind((sp + 1) & 0xFF);
+      interrupt[2] = c.Ind((sp + 2) & 0xFF);
+      interrupt[3] = uint8_t(ret);
+      interrupt[4] = uint8_t(ret >> 8);
+    }
     c.Push(uint8_t(ret));
     c.Push(uint8_t(ret >> 8));
     c.pc = vector;
     c.cycles += 2;
     c.per->cycles_due = uint8_t(c.per->cycles_due + 2);
+    return true;
   }
+  return false;
 }
 
 // A switch with one case per opcode calling its table entry: each call has a constant target,
@@ -622,11 +635,18 @@ TARX_INLINE void AfterInstruction(Core& c, unsigned op, unsigned written_sfr) {
 #define CASE64(n) CASE16(n) CASE16((n) + 16) CASE16((n) + 32) CASE16((n) + 48)
 
 // One instruction, with P right afterwards provided it was right before; with kRecord its undo
-// record goes first, with kModel the peripherals follow it.
+// record goes first, with kModel the peripherals follow it. Recording with the model, the
+// watched bytes are taken before the timers advance and the model record follows (see
+// undo_record.h); the cycle counter is kept current for the serial journal.
 template <bool kRecord, bool kModel>
 TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
   [[maybe_unused]] const uint32_t start = c.pc;
   [[maybe_unused]] unsigned written = 0;
+  [[maybe_unused]] undo::ModelBefore before;
+  if constexpr (kRecord && kModel) {
+    c.per->cycles = c.cycles;
+    undo::TakeModelBefore(before, c.ram, *c.per);
+  }
   if constexpr (kModel) peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
   switch (op) {
     CASE64(0x00)
@@ -636,7 +656,10 @@ TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
   }
   if constexpr (kModel) {
     c.per->cycles_due = kOpcodeCycles[op];
-    AfterInstruction(c, op, written);
+    [[maybe_unused]] uint8_t interrupt[undo::kModelInterruptBytes];
+    [[maybe_unused]] const bool vectored = AfterInstruction<kRecord>(c, op, written, interrupt);
+    if constexpr (kRecord)
+      log = undo::FinishModel(log, before, c.ram, *c.per, written, vectored, interrupt);
   }
 }
 
@@ -783,6 +806,12 @@ void Simulator::ExecuteInstruction() {
     model ? ExecuteOne<false, true>() : ExecuteOne<false, false>();
 }
 
+template <bool kRecord>
+SerialLink* Simulator::SerialFor(MachineState* m) {
+  if constexpr (kRecord) return history_->serial_journal().Attach(m->serial, &m->Peripherals);
+  return m->serial;
+}
+
 template <bool kRecord, bool kModel>
 void Simulator::ExecuteOne() {
   // Locals, not members: byte stores may alias any object, so members would be reloaded.
@@ -791,8 +820,8 @@ void Simulator::ExecuteOne() {
   const int bank = ram[sfr::PSW] & 0x18;
   m->RegisterBankBase = bank;
   Core c{m->CodeMemory.data(), ram,   m->XdataMemory.data(), ram + bank,
-         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals, m->serial,
-         nullptr};
+         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals,
+         SerialFor<kRecord>(m), nullptr};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
   uint8_t* log = nullptr;
   if constexpr (kRecord) log = history_->Room(*m, int32_t(c.pc));
@@ -852,7 +881,7 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   }
   PeripheralClock clock;
   Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // r set per step
-         m->Peripherals.cycles, &m->Peripherals, m->serial, &clock};
+         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   int bank = m->RegisterBankBase;

@@ -66,11 +66,11 @@ class Simulator {
   ExecutionHistory* history() const { return history_; }
 
  private:
-  // The undo records hold what instructions write, not what the peripheral model changes, so a
-  // run with the model on is not recorded (going back is refused while it is on).
-  bool Recording() const {
-    return history_ != nullptr && history_->active() && !m_.SimulatePeripherals;
-  }
+  bool Recording() const { return history_ != nullptr && history_->active(); }
+  // The serial link the peripheral model talks to: while recording, the history's journal in
+  // front of the machine's link.
+  template <bool kRecord>
+  SerialLink* SerialFor(MachineState* m);
   // The instruction loop in its four forms: with or without the history recording, with or
   // without the peripheral model.
   template <bool kRecord, bool kModel>

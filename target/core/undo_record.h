@@ -13,14 +13,29 @@
 //   head: bits 0-1 the instruction's length when it fell through (its address is then the PC
 //         after it less the length), 0 when the address is stored; bit 2 PSW saved; bit 3 ACC
 //         saved; bit 4 one XDATA entry; bits 5-7 the entry count (7: the count byte).
+// With the peripheral model on, an instruction whose model part changed anything is followed by
+// a model record (head 0xFE), undone together with the instruction record beneath it:
+//   entries: watched index, old value (n of them; the values before the timers advanced)
+//   [interrupt]: old SP, the old bytes at SP+1 and SP+2, the return address (low, high)
+//   n | 0x80 when the model vectored to an interrupt after the instruction
+//   head 0xFE
+// The watched bytes are the three SFR rows the model writes (0x88 TCON..TH1, 0x98 SCON, SBUF,
+// 0xC8 T2CON..TH2; indexes 0-23) and the peripheral state after its cycle counter (24 on). The
+// record holds every watched byte that differs after the instruction and the model from before
+// them, and the SFR the instruction itself wrote when it is watched (the instruction record
+// restores that one to the value the timers had left in it). The cycle counter goes back by the
+// opcode's cycles and two more for a vectoring.
 // A head of 0xFF ends a long record: [payload][kind][4-byte length][0xFF]. Edit records (kind
 // 1) hold the old PC, four counted lists (internal, XDATA, code, peripheral state: 4-byte count,
 // then 2-byte index and old value each) and the old cycle counter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "target/core/machine_state.h"
+#include "target/core/peripheral_state.h"
 
 namespace tarx::undo {
 
@@ -32,6 +47,9 @@ inline constexpr int kCountShift = 5;
 inline constexpr uint8_t kCountEscape = 0x07;
 inline constexpr uint8_t kLongRecord = 0xFF;
 inline constexpr uint8_t kEditKind = 1;
+inline constexpr uint8_t kModelHead = 0xFE;
+inline constexpr uint8_t kModelInterrupt = 0x80;
+inline constexpr size_t kModelInterruptBytes = 5;
 
 // The internal bytes an instruction may write besides PSW and ACC.
 enum Slot : uint8_t {
@@ -237,6 +255,94 @@ template <int op>
   p[1] = uint8_t(pc >> 8);
   p[2] = head;
   return p + 3;
+}
+
+// --- The model record ---
+
+inline constexpr unsigned kSfrRows[3] = {0x88, 0x98, 0xC8};
+inline constexpr unsigned kStateOffset = 8;  // the peripheral state after its cycle counter
+inline constexpr unsigned kStateWords = (sizeof(PeripheralState) - kStateOffset) / 8;
+inline constexpr unsigned kFirstStateIndex = 24;
+static_assert(offsetof(PeripheralState, cycles_due) == kStateOffset &&
+                  sizeof(PeripheralState) % 8 == 0,
+              "the model record reads the peripheral state as whole words after the counter");
+// The largest model record: every watched byte, the written SFR again, the interrupt part.
+inline constexpr size_t kMaxModelRecord = 2 * (kFirstStateIndex + 8 * kStateWords + 1) +
+                                          kModelInterruptBytes + 2;
+
+// The watched bytes before an instruction, as words.
+struct ModelBefore {
+  uint64_t sfr[3];
+  uint64_t state[kStateWords];
+};
+
+[[gnu::always_inline]] inline uint64_t Word(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+[[gnu::always_inline]] inline void TakeModelBefore(ModelBefore& b, const uint8_t* ram,
+                                                   const PeripheralState& per) {
+  const uint8_t* state = reinterpret_cast<const uint8_t*>(&per) + kStateOffset;
+  for (unsigned i = 0; i < 3; ++i) b.sfr[i] = Word(ram + kSfrRows[i]);
+  for (unsigned i = 0; i < kStateWords; ++i) b.state[i] = Word(state + 8 * i);
+}
+
+// The byte a watched index stands for.
+inline uint8_t* Watched(unsigned index, uint8_t* ram, uint8_t* state_bytes) {
+  if (index < kFirstStateIndex) return ram + kSfrRows[index / 8] + index % 8;
+  return state_bytes + kStateOffset + (index - kFirstStateIndex);
+}
+
+inline uint8_t* PutChanged(uint8_t* p, uint64_t before, uint64_t now, unsigned first) {
+  uint64_t changed = before ^ now;
+  while (changed) {
+    const unsigned byte = unsigned(__builtin_ctzll(changed)) >> 3;
+    p[0] = uint8_t(first + byte);
+    p[1] = uint8_t(before >> (8 * byte));
+    p += 2;
+    changed &= ~(uint64_t(0xFF) << (8 * byte));
+  }
+  return p;
+}
+
+// Writes the model record after an instruction at p (when anything watched changed, the
+// instruction wrote a watched SFR, or the model vectored) and returns its end. `written` is the
+// SFR the instruction wrote (0 none); `interrupt` holds the old SP, the old stack bytes and the
+// return address when `vectored`.
+[[gnu::always_inline]] inline uint8_t* FinishModel(uint8_t* p, const ModelBefore& b,
+                                                   const uint8_t* ram, const PeripheralState& per,
+                                                   unsigned written, bool vectored,
+                                                   const uint8_t* interrupt) {
+  const uint8_t* state = reinterpret_cast<const uint8_t*>(&per) + kStateOffset;
+  uint64_t any = 0;
+  uint64_t now_sfr[3], now_state[kStateWords];
+  for (unsigned i = 0; i < 3; ++i) any |= b.sfr[i] ^ (now_sfr[i] = Word(ram + kSfrRows[i]));
+  for (unsigned i = 0; i < kStateWords; ++i)
+    any |= b.state[i] ^ (now_state[i] = Word(state + 8 * i));
+  const unsigned row_base = written & ~7u;
+  const unsigned row = row_base == 0x88 ? 0 : row_base == 0x98 ? 1 : row_base == 0xC8 ? 2 : 3;
+  const bool watched_write = row < 3;
+  if (!any && !watched_write && !vectored) [[likely]]
+    return p;
+  uint8_t* const start = p;
+  for (unsigned i = 0; i < 3; ++i) p = PutChanged(p, b.sfr[i], now_sfr[i], 8 * i);
+  for (unsigned i = 0; i < kStateWords; ++i)
+    p = PutChanged(p, b.state[i], now_state[i], kFirstStateIndex + 8 * i);
+  if (watched_write) {
+    p[0] = uint8_t(8 * row + (written & 7));
+    p[1] = uint8_t(b.sfr[row] >> (8 * (written & 7)));
+    p += 2;
+  }
+  const unsigned count = unsigned(p - start) / 2;
+  if (vectored) {
+    std::memcpy(p, interrupt, kModelInterruptBytes);
+    p += kModelInterruptBytes;
+  }
+  p[0] = uint8_t(count | (vectored ? kModelInterrupt : 0));
+  p[1] = kModelHead;
+  return p + 2;
 }
 
 }  // namespace tarx::undo

@@ -33,8 +33,7 @@ std::string HistoryDropText(uint64_t reachable_instructions) {
 
 bool RunControl::ReverseReady() const {
   return run_.RunState.load() == kIdle && run_.TargetStarted.load() != 0 &&
-         run_.OnlineMode.load() == 0 && !m_.SimulatePeripherals && history_.active() &&
-         !history_.AtStart();
+         run_.OnlineMode.load() == 0 && history_.active() && !history_.AtStart();
 }
 
 bool RunControl::Reverse(ReverseCommand command) {

@@ -42,9 +42,6 @@ std::string NotReadyReason(CliSession& s) {
   if (!s.run.TargetStarted.load()) return "The target is not started.";
   if (s.run.OnlineMode.load()) return "The pod cannot run backwards.";
   if (!s.run_control.history().enabled()) return "The execution history is off.";
-  if (s.machine->SimulatePeripherals)
-    return "The execution history does not record the peripheral model: run without "
-           "--peripherals to go back.";
   return {};
 }
 

@@ -2,7 +2,7 @@
 // the new PC, poll the halt and stop flags, every instruction) on three nested DJNZ loops of
 // about 34 million instructions, and the same program on s51 in the same run; prints the ratio.
 // The same loops with the peripheral model on and timer 0 interrupting every 256 cycles run on
-// both simulators as well.
+// both simulators as well, and on ours also with the execution history recording.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "target/core/breakpoint_map.h"
+#include "target/core/execution_history.h"
 #include "target/core/machine_state.h"
 #include "target/core/run_variables.h"
 #include "target/core/simulator.h"
@@ -44,6 +45,7 @@ constexpr long kTimerLoopInstructions = 4 + kInstructions;  // LJMP and set-up, 
 
 double g_ours_per_second = 0, g_go_per_second = 0, g_s51_per_second = 0;
 double g_model_per_second = 0, g_s51_model_per_second = 0;
+double g_model_record_per_second = 0, g_model_record_bytes = 0;
 
 // Both sides are timed in CPU seconds: the machine is shared, and wall time would measure the
 // other processes as much as the simulators.
@@ -147,6 +149,41 @@ void BM_GoPeripherals(benchmark::State& state) {
   g_model_per_second = double(executed) / seconds;
 }
 BENCHMARK(BM_GoPeripherals)->Unit(benchmark::kMillisecond);
+
+// The same with the execution history recording as well (the loop the backward commands go back
+// through); the bytes of undo log per instruction it writes.
+void BM_GoPeripheralsRecording(benchmark::State& state) {
+  auto machine = std::make_unique<tarx::MachineState>();
+  auto map = std::make_unique<tarx::BreakpointMap>();
+  map->Clear();
+  (*map)[kTimerEnd] |= tarx::BreakpointMap::kProgramBreak;
+  tarx::RunVariables run;
+  run.RunState = tarx::kGo;
+  run.TargetStarted = 1;
+  tarx::Simulator simulator(*machine, run);
+  auto history = std::make_unique<tarx::ExecutionHistory>();  // 256 MB, a ring
+  simulator.set_history(history.get());
+  for (const auto& [address, bytes] : kTimerProgram)
+    std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
+  machine->SimulatePeripherals = true;
+  long executed = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    machine->ResetForStart();
+    history->Reset(*machine);
+    const double start = ThreadCpuSeconds();
+    simulator.Go(*map);
+    seconds += ThreadCpuSeconds() - start;
+    const long count = kTimerLoopInstructions + 2L * machine->Peripherals.interrupts_taken;
+    executed += count;
+    if (machine->TargetPC != kTimerEnd || history->position() != uint64_t(count))
+      state.SkipWithError("the program did not end where it should, or was not recorded");
+    g_model_record_bytes = double(history->record_bytes()) / double(history->reachable());
+  }
+  state.SetItemsProcessed(executed);
+  g_model_record_per_second = double(executed) / seconds;
+}
+BENCHMARK(BM_GoPeripheralsRecording)->Unit(benchmark::kMillisecond);
 
 std::string WriteHex(const std::string& path,
                      const std::vector<std::pair<int, std::vector<uint8_t>>>& blocks) {
@@ -286,6 +323,15 @@ int main(int argc, char** argv) {
     if (g_s51_model_per_second > 0)
       std::printf(", %.1f times s51", g_model_per_second / g_s51_model_per_second);
     std::printf("\n");
+  }
+  if (g_model_record_per_second > 0) {
+    std::printf("Go with peripherals, recording: %6.1f million instructions per second",
+                g_model_record_per_second / 1e6);
+    if (g_model_per_second > 0)
+      std::printf(", %.2f of the model without recording", g_model_record_per_second / g_model_per_second);
+    if (g_s51_model_per_second > 0)
+      std::printf(", %.1f times s51", g_model_record_per_second / g_s51_model_per_second);
+    std::printf("; %.1f bytes of log per instruction\n", g_model_record_bytes);
   }
   return 0;
 }

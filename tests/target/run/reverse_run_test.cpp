@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "image/code_image.h"
 #include "target/core/simulator.h"
@@ -94,6 +95,143 @@ TEST_P(ReverseDeterminismSdcc, Program) {
 
 INSTANTIATE_TEST_SUITE_P(CPrograms, ReverseDeterminismSdcc,
                          ::testing::Values("sort_xdata", "crc_table", "long_math", "recursion"));
+
+// --- With the peripheral model on ---
+
+bool SamePeripherals(const PeripheralState& a, const PeripheralState& b) {
+  auto fields = [](const PeripheralState& p) {
+    return std::tie(p.cycles, p.cycles_due, p.in_service, p.hold_interrupts, p.p1_seen,
+                    p.p3_seen, p.pending_edges, p.tx_busy, p.tx_byte, p.tx_bits, p.rx_busy,
+                    p.rx_byte, p.rx_bits, p.rx_buffer, p.tx_ticks, p.rx_ticks,
+                    p.interrupts_taken, p.bytes_received, p.bytes_sent);
+  };
+  return fields(a) == fields(b);
+}
+
+// A serial line whose bytes arrive at set machine cycles, as if typed at a console while the
+// program runs: the model takes each at its first look from that cycle on.
+class TimedSerial : public SerialLink {
+ public:
+  TimedSerial(const MachineState& machine, std::string input)
+      : machine_(machine), input_(std::move(input)) {}
+  void Transmit(uint8_t byte) override { sent.push_back(char(byte)); }
+  bool Receive(uint8_t& byte) override {
+    if (next_ >= input_.size() || machine_.Peripherals.cycles < 1500 * (next_ + 1)) return false;
+    byte = uint8_t(input_[next_++]);
+    return true;
+  }
+  std::string sent;
+
+ private:
+  const MachineState& machine_;
+  std::string input_;
+  size_t next_ = 0;
+};
+
+struct ModelRun {
+  ModelRun(const MachineState& loaded, const std::string& input)
+      : machine(std::make_unique<MachineState>(loaded)), serial(*machine, input) {
+    machine->SimulatePeripherals = true;
+    machine->serial = &serial;
+    run.TargetStarted = 1;
+  }
+  std::unique_ptr<MachineState> machine;
+  TimedSerial serial;
+  RunVariables run;
+  Simulator simulator{*machine, run};
+};
+
+// What a fresh run of `count` instructions with the model leaves, and what it sent.
+void ExpectFreshRun(const MachineState& loaded, const std::string& input, uint64_t count,
+                    const MachineState& machine, const std::string* sent = nullptr) {
+  ModelRun fresh(loaded, input);
+  fresh.simulator.Execute(count);
+  EXPECT_TRUE(SameMachine(machine, *fresh.machine));
+  EXPECT_TRUE(SamePeripherals(machine.Peripherals, fresh.machine->Peripherals));
+  if (sent) {
+    EXPECT_EQ(*sent, fresh.serial.sent);
+  }
+}
+
+// N forward with recording and the model, K back (record by record and by long jumps), each
+// compared with a fresh run of N-K; then forward to N again, which must leave the same machine
+// and send every byte once. A walk back one instruction at a time checks the steps between.
+void CheckModelDeterminism(const MachineState& loaded, const std::string& input, uint64_t n_max) {
+  ModelRun rig(loaded, input);
+  ExecutionHistory history;
+  rig.simulator.set_history(&history);
+  history.Reset(*rig.machine);
+  auto forward = [&rig](uint64_t n) { rig.simulator.Execute(n); };
+  for (uint64_t n : std::vector<uint64_t>{n_max / 5, n_max / 2, n_max}) {
+    rig.simulator.Execute(n - history.position());
+    const std::string sent = rig.serial.sent;
+    for (uint64_t k : std::vector<uint64_t>{1, 2, 3, 7, 50, 999, 4321, n / 3, n / 2, n}) {
+      SCOPED_TRACE("N " + std::to_string(n) + " K " + std::to_string(k));
+      ASSERT_TRUE(history.GoBackTo(*rig.machine, n - k, forward));
+      ExpectFreshRun(loaded, input, n - k, *rig.machine);
+      rig.simulator.Execute(k);
+      ExpectFreshRun(loaded, input, n, *rig.machine, &rig.serial.sent);
+      EXPECT_EQ(rig.serial.sent, sent);
+    }
+  }
+  for (int i = 1; i <= 6000; ++i) {
+    UndoneStep step;
+    ASSERT_TRUE(history.StepBack(*rig.machine, &step));
+    if (i % 97 == 0 || step.interrupt) {
+      SCOPED_TRACE("one by one, back " + std::to_string(i));
+      ExpectFreshRun(loaded, input, n_max - uint64_t(i), *rig.machine);
+    }
+  }
+}
+
+std::unique_ptr<MachineState> CompileSdcc(const fs::path& source) {
+  char pattern[] = "/tmp/tarx-reverse-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const std::string compile = "cd '" + dir.string() + "' && sdcc -mmcs51 '" + source.string() +
+                              "' >compile.log 2>&1";
+  if (std::system(compile.c_str()) != 0) {
+    ADD_FAILURE() << ReadText(dir / "compile.log");
+    return nullptr;
+  }
+  auto loaded = std::make_unique<MachineState>();
+  ProgramImage image;
+  const int loaded_ok =
+      LoadHexText(ReadText(dir / (source.stem().string() + ".ihx")), 0, *loaded, image);
+  fs::remove_all(dir);
+  if (loaded_ok != 1) return nullptr;
+  loaded->ResetForStart();
+  return loaded;
+}
+
+struct ModelProgram {
+  const char* name;
+  const char* input;  // bytes the program receives
+};
+std::ostream& operator<<(std::ostream& out, const ModelProgram& program) {
+  return out << program.name;
+}
+
+class ReverseDeterminismWithModel : public ::testing::TestWithParam<ModelProgram> {};
+
+TEST_P(ReverseDeterminismWithModel, Program) {
+  if (std::system("command -v sdcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "sdcc is not installed";
+  auto loaded = CompileSdcc(fs::path(TARX_PERIPHERAL_PROGRAMS_DIR) /
+                            (std::string(GetParam().name) + ".c"));
+  ASSERT_NE(loaded, nullptr);
+  CheckModelDeterminism(*loaded, GetParam().input, 60000);
+}
+
+// Timer interrupts of two levels whose routines reload the timers, RETI, timer 2, the external
+// pins, and the serial port sending by polling and by interrupt and receiving bytes that arrive
+// while the program runs.
+INSTANTIATE_TEST_SUITE_P(
+    Sdcc, ReverseDeterminismWithModel,
+    ::testing::Values(ModelProgram{"nested_priorities", ""}, ModelProgram{"timer0_counter", ""},
+                      ModelProgram{"timer0_mode3", ""}, ModelProgram{"timer2_reload", ""},
+                      ModelProgram{"external_pins", ""}, ModelProgram{"uart_polling", ""},
+                      ModelProgram{"uart_interrupt", ""}, ModelProgram{"timer2_baud", ""},
+                      ModelProgram{"uart_echo", "abc!"}),
+    [](const ::testing::TestParamInfo<ModelProgram>& info) { return std::string(info.param.name); });
 
 // 0000 MOV SP,#30h / 0003 LCALL 0020h / 0006 INC A / 0007 MOV DPTR,#1234h / 000A MOVX @DPTR,A
 // 000B LCALL 0020h / 000E SJMP $ / 0020 MOV R7,#3 / 0022 DJNZ R7,$ / 0024 RET
@@ -235,14 +373,30 @@ TEST_F(ReverseTranscript, BacktraceInsideANestedCallListsTheCallersWithLines) {
             "#2  000E MAIN main.c:49  SP=2E\n");
 }
 
+TEST_F(ReverseTranscript, GoingBackWorksWithThePeripheralModel) {
+  // The fixture's timer interrupt runs between the two stops; reverse-continue brings back the
+  // first stop's registers and cycle count, and a step back goes on from there.
+  const CliRun r = RunTarxCli(
+      kFixture, "break main.c:58; go; regs; cycles; go; regs; rc; regs; cycles; rs; go; regs",
+      "--peripherals");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);) out.push_back(line);
+  ASSERT_EQ(out.size(), 12u) << r.out;
+  EXPECT_NE(out[2], out[5]);  // the two stops
+  EXPECT_EQ(out[6], out[1]);  // reverse-continue: back at the first stop
+  EXPECT_EQ(out[7], out[2]);
+  EXPECT_EQ(out[8], out[3]);  // its cycle count
+  EXPECT_NE(out[9].find("PC="), std::string::npos) << out[9];
+  EXPECT_EQ(out[11], out[2]);  // and forward again to the same stop
+}
+
 TEST_F(ReverseTranscript, RefusalsAndTheHistoryCommand) {
   CliRun r = RunTarxCli(kFixture, "rs");
   EXPECT_NE(r.err.find("The target is not started."), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history off; step; rsi");
   EXPECT_NE(r.err.find("The execution history is off."), std::string::npos) << r.err;
-  // The undo records do not cover the peripheral model: going back is refused while it runs.
-  r = RunTarxCli(kFixture, "break main.c:58; go; rsi", "--peripherals");
-  EXPECT_NE(r.err.find("does not record the peripheral model"), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history size 2");
   EXPECT_NE(r.err.find("usage: history size MB"), std::string::npos) << r.err;
   r = RunTarxCli(kFixture, "history size 64; break main.c:58; go; rsi; rsi; history");
