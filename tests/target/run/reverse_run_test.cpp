@@ -109,7 +109,8 @@ bool SamePeripherals(const PeripheralState& a, const PeripheralState& b) {
 }
 
 // A serial line whose bytes arrive at set machine cycles, as if typed at a console while the
-// program runs: the model takes each at its first look from that cycle on.
+// program runs: the model takes each at its first look from that cycle on. It reads the cycle
+// counter of the machine, which only the recording loop keeps current at every instruction.
 class TimedSerial : public SerialLink {
  public:
   TimedSerial(const MachineState& machine, std::string input)
@@ -141,10 +142,17 @@ struct ModelRun {
   Simulator simulator{*machine, run};
 };
 
-// What a fresh run of `count` instructions with the model leaves, and what it sent.
+// What a fresh run of `count` instructions with the model leaves, and what it sent. With serial
+// input the fresh run records as well, for the line's sake (see TimedSerial); without, it runs
+// in the loop that advances the peripherals by events.
 void ExpectFreshRun(const MachineState& loaded, const std::string& input, uint64_t count,
                     const MachineState& machine, const std::string* sent = nullptr) {
   ModelRun fresh(loaded, input);
+  ExecutionHistory history;
+  if (!input.empty()) {
+    fresh.simulator.set_history(&history);
+    history.Reset(*fresh.machine);
+  }
   fresh.simulator.Execute(count);
   EXPECT_TRUE(SameMachine(machine, *fresh.machine));
   EXPECT_TRUE(SamePeripherals(machine.Peripherals, fresh.machine->Peripherals));
