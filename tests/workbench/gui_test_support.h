@@ -1,10 +1,12 @@
 // Shared pieces of the workbench tests: the offscreen test main, scripted file dialogs, driving
-// a modal dialog from inside its event loop, and a workbench started on temporary folders.
+// a modal dialog from inside its event loop, a workbench started on temporary folders, waiting
+// for a run to end, opening a source file and saving screenshots.
 #pragma once
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@
 #include "target/pod/pod_station.h"
 #include "target/pod/port_link_soft.h"
 #include "workbench/dialogs/file_dialogs.h"
+#include "workbench/editor/edit_view.h"
+#include "workbench/editor/source_view.h"
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/workbench_app.h"
 
@@ -124,5 +128,28 @@ struct TestWorkbench {
   ~TestWorkbench() { Stop(); }
   CMainFrame& frame() { return *app->main_frame(); }
 };
+
+// Waits until no run is in progress and the messages the stop posted have been handled.
+inline void WaitIdle(TestWorkbench& bench, int timeout_ms = 10000) {
+  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, timeout_ms);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Opens a source file in its editor (null when it did not open) and lets it load.
+inline CMyEditView* OpenEditor(TestWorkbench& bench, const QString& path) {
+  SourceView* view = bench.frame().OpenSourceFile(path);
+  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
+  if (edit) QCoreApplication::processEvents();  // UM_RELOAD
+  return edit;
+}
+
+// Saves a picture as NAME.png in the tests' screenshot folder.
+inline bool SaveScreenshot(const QImage& image, const QString& name) {
+  QDir().mkpath(TARX_SCREENSHOT_DIR);
+  return image.save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name));
+}
+inline bool SaveScreenshot(QWidget& widget, const QString& name) {
+  return SaveScreenshot(widget.grab().toImage(), name);
+}
 
 }  // namespace tarx::testing

@@ -1,6 +1,5 @@
 #include "workbench/windows/bit_window.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -53,20 +52,17 @@ QString BitWindow::RowName(int row, int family) {
 }
 
 BitWindow::BitWindow(CMainFrame& frame)
-    : frame_(frame),
+    : RowScrollArea(BarScale::kRows),
+      frame_(frame),
       font_(StateWindowFont(QFont::Medium)),
       metrics_(CellMetricsOf(font_)),
       family_(frame.app().cpu_params.family) {
   setObjectName(QStringLiteral("CBit"));
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   const MachineState& machine = *frame.app().machine;
   for (int row = 0; row < kRows; ++row) remembered_[size_t(row)] = machine.InternalMemory[size_t(ByteOfRow(row))];
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-          [this](int action) { OnScrollAction(action); });
   Layout();
 }
 
@@ -76,8 +72,8 @@ QSize BitWindow::sizeHint() const {
 }
 
 QRect BitWindow::bitCell(int row, int bit) const {
-  const int i = row - top_row_;
-  if (i < 0 || i > visible_rows_ || bit < 0 || bit > 7) return QRect();
+  const int i = row - topRow();
+  if (i < 0 || i > visibleRows() || bit < 0 || bit > 7) return QRect();
   const int j = 7 - bit;
   const int lh = metrics_.line_height;
   const int left = BitX(j) - 1;
@@ -88,46 +84,8 @@ QRect BitWindow::bitCell(int row, int bit) const {
 
 void BitWindow::Layout() {
   const int rows = viewport()->height() / metrics_.line_height;
-  visible_rows_ = std::max(1, rows > 1 ? rows - 1 : rows);
-  SetTopRow(top_row_);
-}
-
-void BitWindow::SetTopRow(int row) {
-  top_row_ = std::max(0, std::min(row, kRows - visible_rows_));
-  QScrollBar* bar = verticalScrollBar();
-  const QSignalBlocker blocker(bar);
-  bar->setPageStep(visible_rows_ + 1);
-  bar->setRange(0, std::max(0, kRows - visible_rows_));
-  bar->setValue(top_row_);
-  viewport()->update();
-}
-
-void BitWindow::OnScrollAction(int action) {
-  QScrollBar* bar = verticalScrollBar();
-  int top = top_row_;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++top; break;
-    case QAbstractSlider::SliderSingleStepSub: --top; break;
-    case QAbstractSlider::SliderPageStepAdd: top += visible_rows_; break;
-    case QAbstractSlider::SliderPageStepSub: top -= visible_rows_; break;
-    case QAbstractSlider::SliderToMinimum: top = 0; break;
-    case QAbstractSlider::SliderToMaximum: top = kRows; break;
-    case QAbstractSlider::SliderMove: top = bar->sliderPosition(); break;
-    default: return;
-  }
-  SetTopRow(top);
-  bar->setSliderPosition(bar->value());
-}
-
-void BitWindow::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches != 0) SetTopRow(top_row_ - notches * QApplication::wheelScrollLines());
-  event->accept();
-}
-
-void BitWindow::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
-  Layout();
+  SetVisibleRows(std::max(1, rows > 1 ? rows - 1 : rows));
+  SetTopRow(topRow());
 }
 
 void BitWindow::paintEvent(QPaintEvent*) {
@@ -144,8 +102,8 @@ void BitWindow::paintEvent(QPaintEvent*) {
   painter.drawLine(0, lh, viewport()->width(), lh);
   painter.drawLine(4 * cw, lh, 4 * cw, bottom);
 
-  for (int row = top_row_; row < kRows && row < top_row_ + visible_rows_ + 1; ++row) {
-    const int y = FirstRowY() + (row - top_row_) * lh + ascent;
+  for (int row = topRow(); row < kRows && row < topRow() + visibleRows() + 1; ++row) {
+    const int y = FirstRowY() + (row - topRow()) * lh + ascent;
     painter.setPen(text);
     painter.drawText(cw, y, Hex2(row * 8));
     painter.drawText(kNameColumn * cw, y, RowName(row, family_));
@@ -171,7 +129,7 @@ void BitWindow::Refresh() {
 void BitWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!TargetIdle(frame_)) return;
   const QPoint point = event->position().toPoint();
-  for (int row = top_row_; row < kRows && row <= top_row_ + visible_rows_; ++row) {
+  for (int row = topRow(); row < kRows && row <= topRow() + visibleRows(); ++row) {
     for (int bit = 7; bit >= 0; --bit) {
       if (!bitCell(row, bit).contains(point)) continue;
       MachineState& machine = *frame_.app().machine;

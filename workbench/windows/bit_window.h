@@ -4,18 +4,18 @@
 // the target is stopped.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QFont>
 #include <array>
 #include <cstdint>
 
+#include "workbench/windows/row_scroll_area.h"
 #include "workbench/windows/state_view.h"
 
 namespace tarx {
 
 class CMainFrame;
 
-class BitWindow : public QAbstractScrollArea {
+class BitWindow : public RowScrollArea {
  public:
   static constexpr int kRows = 31;
 
@@ -25,15 +25,12 @@ class BitWindow : public QAbstractScrollArea {
   static int ByteOfRow(int row);
   static QString RowName(int row, int family);
 
-  int topRow() const { return top_row_; }
-  int visibleRows() const { return visible_rows_; }
   const CellMetrics& metrics() const { return metrics_; }
   uint8_t rememberedByte(int row) const { return remembered_[size_t(row)]; }
   uint8_t changedBits(int row) const { return changed_[size_t(row)]; }
   // Where bit `bit` (7..0) of a row is drawn, in viewport coordinates: the cell a double click
   // hits. Empty when the row is scrolled away.
   QRect bitCell(int row, int bit) const;
-  void SetTopRow(int row);
 
   // UM_UPDATE_STATE: re-read the bytes and mark the bits that changed.
   void Refresh();
@@ -43,16 +40,13 @@ class BitWindow : public QAbstractScrollArea {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void scrollContentsBy(int, int) override {}
 
  private:
   int FirstRowY() const { return 2 * (metrics_.line_height * 2 / 3); }
   int BitX(int column) const { return (column * 3 + 5) * metrics_.character_width; }
-  void Layout();
-  void OnScrollAction(int action);
+  int TotalRows() const override { return kRows; }
+  void Layout() override;
 
   CMainFrame& frame_;
   QFont font_;
@@ -60,8 +54,6 @@ class BitWindow : public QAbstractScrollArea {
   int family_;
   std::array<uint8_t, kRows> remembered_{};
   std::array<uint8_t, kRows> changed_{};
-  int top_row_ = 0;
-  int visible_rows_ = 1;
 };
 
 }  // namespace tarx

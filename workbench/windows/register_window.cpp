@@ -1,6 +1,5 @@
 #include "workbench/windows/register_window.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -31,21 +30,18 @@ const bool kRegistered = (RegisterStateView(kRegisterWindow,
 }  // namespace
 
 RegisterWindow::RegisterWindow(CMainFrame& frame)
-    : frame_(frame),
+    : RowScrollArea(BarScale::kPercent),
+      frame_(frame),
       font_(StateWindowFont(QFont::Normal)),
       metrics_(CellMetricsOf(font_)),
       register_count_(RegisterRowCount(frame.app().cpu_params.family)) {
   setObjectName(QStringLiteral("CRegisterWnd"));
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   const MachineState& machine = *frame.app().machine;
   for (int i = 0; i < register_count_; ++i)
     remembered_.push_back(uint32_t(ReadRegister(machine, kRegisterList[size_t(i)])));
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-          [this](int action) { OnScrollAction(action); });
   Layout();
 }
 
@@ -63,9 +59,9 @@ QString RegisterWindow::cellText(int index) const {
 }
 
 QRect RegisterWindow::cellRect(int index) const {
-  const int row = index / columns_ - top_row_;
+  const int row = index / columns_ - topRow();
   const int column = index % columns_;
-  if (row < 0 || row >= visible_rows_ + 1) return QRect();
+  if (row < 0 || row >= visibleRows() + 1) return QRect();
   const int cw = metrics_.character_width;
   return QRect((column * kCellCharacters + kLeftMargin) * cw, row * metrics_.line_height,
                (kCellCharacters - 1) * cw, metrics_.line_height);
@@ -74,60 +70,16 @@ QRect RegisterWindow::cellRect(int index) const {
 void RegisterWindow::Layout() {
   const int cw = metrics_.character_width;
   columns_ = std::max(1, (viewport()->width() / cw - 2) / kCellCharacters);
-  visible_rows_ = viewport()->height() / metrics_.line_height;
+  SetVisibleRows(viewport()->height() / metrics_.line_height);
   total_rows_ = (register_count_ + columns_ - 1) / columns_;
-  SetTopRow(top_row_);
-}
-
-// The scroll bar works in percent of the rows.
-void RegisterWindow::SetTopRow(int row) {
-  top_row_ = std::max(0, std::min(row, total_rows_ - visible_rows_));
-  const int page = std::clamp(visible_rows_ * 100 / std::max(1, total_rows_), 1, 100);
-  int position = top_row_ * 100 / std::max(1, total_rows_);
-  if (top_row_ == 0) position = 0;
-  if (top_row_ + visible_rows_ >= total_rows_) position = 100;
-  QScrollBar* bar = verticalScrollBar();
-  const QSignalBlocker blocker(bar);
-  bar->setPageStep(page);
-  bar->setSingleStep(1);
-  bar->setRange(0, 100 - page);
-  bar->setValue(std::min(position, 100 - page));
-  viewport()->update();
-}
-
-void RegisterWindow::OnScrollAction(int action) {
-  QScrollBar* bar = verticalScrollBar();
-  int top = top_row_;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++top; break;
-    case QAbstractSlider::SliderSingleStepSub: --top; break;
-    case QAbstractSlider::SliderPageStepAdd: top += visible_rows_; break;
-    case QAbstractSlider::SliderPageStepSub: top -= visible_rows_; break;
-    case QAbstractSlider::SliderToMinimum: top = 0; break;
-    case QAbstractSlider::SliderToMaximum: top = total_rows_; break;
-    case QAbstractSlider::SliderMove: top = bar->sliderPosition() * total_rows_ / 100; break;
-    default: return;
-  }
-  SetTopRow(top);
-  bar->setSliderPosition(bar->value());
-}
-
-void RegisterWindow::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches != 0) SetTopRow(top_row_ - notches * QApplication::wheelScrollLines());
-  event->accept();
-}
-
-void RegisterWindow::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
-  Layout();
+  SetTopRow(topRow());
 }
 
 void RegisterWindow::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(font_);
-  const int first = top_row_ * columns_;
-  const int last = std::min(register_count_, (top_row_ + visible_rows_ + 1) * columns_);
+  const int first = topRow() * columns_;
+  const int last = std::min(register_count_, (topRow() + visibleRows() + 1) * columns_);
   for (int index = first; index < last; ++index) {
     const QRect cell = cellRect(index);
     painter.setPen(changedAtLastStop(index) ? kChangedValueColour : kValueColour);
@@ -138,7 +90,7 @@ void RegisterWindow::paintEvent(QPaintEvent*) {
 void RegisterWindow::Refresh() {
   MachineState& machine = *frame_.app().machine;
   machine.RefreshRegisterBank();
-  const int first_visible = top_row_ * columns_;
+  const int first_visible = topRow() * columns_;
   for (int i = 0; i < register_count_; ++i) {
     uint32_t& entry = remembered_[size_t(i)];
     const bool was_changed = entry & kChangedFlag;
@@ -158,8 +110,8 @@ int RegisterWindow::registerAt(QPoint point) const {
   if (dx % (kCellCharacters * cw) >= kValueHit * cw) return -1;
   const int row = 1 + point.y() / lh;
   if (point.y() % lh >= lh * 2 / 3) return -1;
-  if (column > columns_ || top_row_ + row > total_rows_) return -1;
-  const int index = (top_row_ + row - 1) * columns_ + column - 1;
+  if (column > columns_ || topRow() + row > total_rows_) return -1;
+  const int index = (topRow() + row - 1) * columns_ + column - 1;
   return index < register_count_ ? index : -1;
 }
 

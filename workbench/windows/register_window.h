@@ -4,27 +4,25 @@
 // opens "Modify Register" while the target is stopped.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QFont>
 #include <cstdint>
 #include <vector>
 
+#include "workbench/windows/row_scroll_area.h"
 #include "workbench/windows/state_view.h"
 
 namespace tarx {
 
 class CMainFrame;
 
-class RegisterWindow : public QAbstractScrollArea {
+class RegisterWindow : public RowScrollArea {
  public:
   explicit RegisterWindow(CMainFrame& frame);
 
   // Rows of the register list this window shows (set by the device family when it opens).
   int registerCount() const { return register_count_; }
   int columns() const { return columns_; }
-  int visibleRows() const { return visible_rows_; }
   int totalRows() const { return total_rows_; }
-  int topRow() const { return top_row_; }
   const CellMetrics& metrics() const { return metrics_; }
   // The value last read for a register and whether it changed at the last refresh.
   int rememberedValue(int index) const { return int(remembered_[size_t(index)] & 0xFFFF); }
@@ -44,18 +42,14 @@ class RegisterWindow : public QAbstractScrollArea {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void scrollContentsBy(int, int) override {}
 
  private:
   static constexpr uint32_t kChangedFlag = 0x10000;
   static constexpr int kCellCharacters = 14;
 
-  void Layout();
-  void SetTopRow(int row);
-  void OnScrollAction(int action);
+  int TotalRows() const override { return total_rows_; }
+  void Layout() override;
 
   CMainFrame& frame_;
   QFont font_;
@@ -63,9 +57,7 @@ class RegisterWindow : public QAbstractScrollArea {
   int register_count_;
   std::vector<uint32_t> remembered_;
   int columns_ = 1;
-  int visible_rows_ = 1;
   int total_rows_ = 1;
-  int top_row_ = 0;
 };
 
 }  // namespace tarx

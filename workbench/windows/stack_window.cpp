@@ -1,9 +1,7 @@
 #include "workbench/windows/stack_window.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <algorithm>
 
 #include "target/core/machine_state.h"
@@ -32,15 +30,12 @@ const bool kRegistered = (RegisterStateView(kStackWindow,
 }  // namespace
 
 StackWindow::StackWindow(CMainFrame& frame)
-    : frame_(frame), font_(StateWindowFont(QFont::Normal)), metrics_(CellMetricsOf(font_)) {
+    : RowScrollArea(BarScale::kRows),
+      frame_(frame), font_(StateWindowFont(QFont::Normal)), metrics_(CellMetricsOf(font_)) {
   setObjectName(QStringLiteral("CStack"));
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-          [this](int action) { OnScrollAction(action); });
   Refresh();
   Layout();
 }
@@ -62,46 +57,8 @@ void StackWindow::Refresh() {
 
 void StackWindow::Layout() {
   const int rows = viewport()->height() / metrics_.line_height;
-  visible_rows_ = std::max(1, rows > 1 ? rows - 1 : rows);
-  SetTopRow(top_row_);
-}
-
-void StackWindow::SetTopRow(int row) {
-  top_row_ = std::max(0, std::min(row, kDepths - visible_rows_));
-  QScrollBar* bar = verticalScrollBar();
-  const QSignalBlocker blocker(bar);
-  bar->setPageStep(visible_rows_ + 1);
-  bar->setRange(0, std::max(0, kDepths - visible_rows_));
-  bar->setValue(top_row_);
-  viewport()->update();
-}
-
-void StackWindow::OnScrollAction(int action) {
-  QScrollBar* bar = verticalScrollBar();
-  int top = top_row_;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++top; break;
-    case QAbstractSlider::SliderSingleStepSub: --top; break;
-    case QAbstractSlider::SliderPageStepAdd: top += visible_rows_; break;
-    case QAbstractSlider::SliderPageStepSub: top -= visible_rows_; break;
-    case QAbstractSlider::SliderToMinimum: top = 0; break;
-    case QAbstractSlider::SliderToMaximum: top = kDepths; break;
-    case QAbstractSlider::SliderMove: top = bar->sliderPosition(); break;
-    default: return;
-  }
-  SetTopRow(top);
-  bar->setSliderPosition(bar->value());
-}
-
-void StackWindow::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches != 0) SetTopRow(top_row_ - notches * QApplication::wheelScrollLines());
-  event->accept();
-}
-
-void StackWindow::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
-  Layout();
+  SetVisibleRows(std::max(1, rows > 1 ? rows - 1 : rows));
+  SetTopRow(topRow());
 }
 
 void StackWindow::paintEvent(QPaintEvent*) {
@@ -118,8 +75,8 @@ void StackWindow::paintEvent(QPaintEvent*) {
   painter.setPen(line);
   painter.drawLine(0, lh, width, lh);
   for (int x : {6 * cw, 12 * cw, 18 * cw}) painter.drawLine(x, lh, x, bottom);
-  for (int d = top_row_; d < kDepths && d < top_row_ + visible_rows_ + 1; ++d) {
-    const int k = d - top_row_ + 1;
+  for (int d = topRow(); d < kDepths && d < topRow() + visibleRows() + 1; ++d) {
+    const int k = d - topRow() + 1;
     const int y = k * lh + 4 + ascent;
     painter.setPen(line);
     painter.drawLine(0, k * lh, width, k * lh);

@@ -3,18 +3,18 @@
 // 7F, never the SFRs). Read-only.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QFont>
 #include <array>
 #include <cstdint>
 
+#include "workbench/windows/row_scroll_area.h"
 #include "workbench/windows/state_view.h"
 
 namespace tarx {
 
 class CMainFrame;
 
-class StackWindow : public QAbstractScrollArea {
+class StackWindow : public RowScrollArea {
  public:
   static constexpr int kDepths = 16;
 
@@ -24,10 +24,7 @@ class StackWindow : public QAbstractScrollArea {
   int sp() const { return sp_; }
   uint8_t below(int depth) const { return below_[size_t(depth)]; }
   uint8_t above(int depth) const { return above_[size_t(depth)]; }
-  int topRow() const { return top_row_; }
-  int visibleRows() const { return visible_rows_; }
   const CellMetrics& metrics() const { return metrics_; }
-  void SetTopRow(int row);
 
   // UM_UPDATE_STATE: read SP and the stack bytes again and repaint.
   void Refresh();
@@ -37,13 +34,10 @@ class StackWindow : public QAbstractScrollArea {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void scrollContentsBy(int, int) override {}
 
  private:
-  void Layout();
-  void OnScrollAction(int action);
+  int TotalRows() const override { return kDepths; }
+  void Layout() override;
 
   CMainFrame& frame_;
   QFont font_;
@@ -51,8 +45,6 @@ class StackWindow : public QAbstractScrollArea {
   int sp_ = 0;
   std::array<uint8_t, kDepths> below_{};
   std::array<uint8_t, kDepths> above_{};
-  int top_row_ = 0;
-  int visible_rows_ = 1;
 };
 
 }  // namespace tarx

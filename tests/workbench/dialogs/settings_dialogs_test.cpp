@@ -18,6 +18,7 @@
 #include "workbench/frame/dialog_library_exports.h"
 
 using namespace tarx;
+using testing::SaveScreenshot;
 
 namespace {
 
@@ -62,8 +63,7 @@ void Click(QWidget* dialog, const char* button) {
 }
 
 void Screenshot(QWidget* dialog, const char* name) {
-  QDir().mkpath(TARX_SCREENSHOT_DIR);
-  QVERIFY(dialog->grab().save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name)));
+  QVERIFY(SaveScreenshot(*dialog, QString::fromLatin1(name)));
 }
 
 QStringList Texts(QListWidget* list) {

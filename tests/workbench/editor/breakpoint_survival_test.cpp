@@ -24,6 +24,7 @@
 using namespace tarx;
 using testing::Press;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 
 namespace {
@@ -45,11 +46,6 @@ QPoint MarginPoint(CMyEditView* view, int line) {
   QCoreApplication::processEvents();
   const int height = view->textHeight(line);
   return QPoint(5, line * height + height / 2);
-}
-
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 5000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 // Every mark with code is a breakpoint in the map and in the pod's code-space breakpoint memory,

@@ -23,9 +23,12 @@
 #include "workbench/editor/edit_view.h"
 
 using namespace tarx;
-using testing::TestWorkbench;
+using testing::OpenEditor;
 using testing::Press;
 using testing::ReadFile;
+using testing::SaveScreenshot;
+using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 using testing::WriteFile;
 
@@ -65,13 +68,6 @@ void LoadStopwatch(TestWorkbench& bench) {
   QVERIFY(bench.app->image.CodeSize > 1000);
 }
 
-CMyEditView* Open(TestWorkbench& bench, const QString& path) {
-  SourceView* view = bench.frame().OpenSourceFile(path);
-  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
-  if (edit) QCoreApplication::processEvents();  // UM_RELOAD
-  return edit;
-}
-
 // The centre of a text line in the view's viewport (the line is scrolled to the top first).
 QPoint LinePoint(CMyEditView* view, int line, int x) {
   view->setFirstVisibleLine(std::max(0, line - 3));
@@ -80,19 +76,13 @@ QPoint LinePoint(CMyEditView* view, int line, int x) {
   return QPoint(x, (line - view->firstVisibleLine()) * height + height / 2);
 }
 
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 5000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
 void Screenshot(CMainFrame& frame, const char* name, QWidget* tip = nullptr) {
-  QDir().mkpath(TARX_SCREENSHOT_DIR);
   QImage image = frame.grab().toImage();
   if (tip) {  // the tip is a window of its own: paint it where it stands over the frame
     QPainter painter(&image);
     painter.drawPixmap(frame.mapFromGlobal(tip->pos()), tip->grab());
   }
-  QVERIFY(image.save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name)));
+  QVERIFY(SaveScreenshot(image, QString::fromLatin1(name)));
 }
 
 }  // namespace
@@ -118,7 +108,7 @@ class EditViewTest : public QObject {
     frame.resize(1000, 700);
     frame.show();
     LoadStopwatch(bench);
-    CMyEditView* view = Open(bench, kFixture + "/MAIN.C");  // found without regard to case
+    CMyEditView* view = OpenEditor(bench, kFixture + "/MAIN.C");  // found without regard to case
     QVERIFY(view);
     QCOMPARE(view->document().DocumentType, int(kCSource));
     QTRY_VERIFY(view->moduleNumber() >= 0);
@@ -218,7 +208,7 @@ class EditViewTest : public QObject {
     QTRY_COMPARE(frame.ActiveSourceView(), static_cast<SourceView*>(view));
 
     // A header is coloured as C but bound to no module: no marks, no breakpoints.
-    CMyEditView* header = Open(bench, kFixture + "/Timer0.h");
+    CMyEditView* header = OpenEditor(bench, kFixture + "/Timer0.h");
     QVERIFY(header);
     QCOMPARE(header->document().DocumentType, int(kCHeader));
     QCOMPARE(header->moduleNumber(), -1);
@@ -297,7 +287,7 @@ class EditViewTest : public QObject {
     QVERIFY(frame.Execute(cmd::kProjectOpen));
     QVERIFY(frame.Execute(cmd::kBuild));
     QTRY_VERIFY_WITH_TIMEOUT(bench.app->image.CodeSize > 0, 60000);
-    CMyEditView* main_view = Open(bench, work.filePath("main.c"));
+    CMyEditView* main_view = OpenEditor(bench, work.filePath("main.c"));
     QVERIFY(main_view);
     QTRY_VERIFY(main_view->moduleNumber() >= 0);
     frame.mdiArea()->activeSubWindow()->showMaximized();
@@ -347,7 +337,7 @@ class EditViewTest : public QObject {
     QVERIFY(bench.Start());
     CMainFrame& frame = bench.frame();
     LoadStopwatch(bench);
-    CMyEditView* view = Open(bench, kFixture + "/main.c");
+    CMyEditView* view = OpenEditor(bench, kFixture + "/main.c");
     QTRY_VERIFY(view->moduleNumber() >= 0);
     const int address = AddressOfLine(bench.app->debug, 57, view->moduleNumber());  // line 58
     QVERIFY(address > 0);
@@ -380,7 +370,7 @@ class EditViewTest : public QObject {
     QByteArray text;
     for (int i = 1; i <= 200; ++i) text += "int line" + QByteArray::number(i) + ";\n";
     const QString path = WriteFile(dir.filePath("long.c"), text);
-    CMyEditView* view = Open(bench, path);
+    CMyEditView* view = OpenEditor(bench, path);
     view->setSelection(120, 4, 120, 9);
     view->setFirstVisibleLine(110);
     const auto extras = view->PlacementExtras();
@@ -388,14 +378,14 @@ class EditViewTest : public QObject {
     frame.ActiveSourceView()->widget()->parentWidget()->close();
     QCoreApplication::processEvents();
     QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
-    view = Open(bench, path);
+    view = OpenEditor(bench, path);
     QCOMPARE(view->selectedText(), QStringLiteral("line1"));
     QCOMPARE(view->firstVisibleLine(), 110);
     // A record of a minimised window gives back the text position but not the window's place.
     const QString other = WriteFile(dir.filePath("other.c"), text);
     bench.app->windows.AddWindow(other.toStdString(),
                                  "0,2,-1,-1,-1,-1,5,6,305,206,4,120,9,120,110");
-    CMyEditView* minimised = Open(bench, other);
+    CMyEditView* minimised = OpenEditor(bench, other);
     QVERIFY(!minimised->parentWidget()->isMinimized());
     QVERIFY(minimised->parentWidget()->geometry() != QRect(5, 6, 300, 200));
     QCOMPARE(minimised->selectedText(), QStringLiteral("line1"));
@@ -436,7 +426,7 @@ class EditViewTest : public QObject {
         gbk.encode(QStringLiteral("/* 秒表：按键中断 */\r\nvoid main(){\r\n\tP2 = 0; // 清零\r\n}\r\n"));
     QVERIFY(!gbk.hasError());
     const QString path = WriteFile(dir.filePath("gbk.c"), bytes);
-    CMyEditView* view = Open(bench, path);
+    CMyEditView* view = OpenEditor(bench, path);
     QVERIFY(view->text().contains(QStringLiteral("按键中断")));
     // Edit, undo, save: the bytes on disk are the original ones.
     view->insertAt(QStringLiteral("中"), 1, 0);

@@ -24,6 +24,7 @@
 using namespace tarx;
 using testing::Press;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 using testing::WriteFile;
 
@@ -58,11 +59,6 @@ InternalRamView* OpenRam(CMainFrame& frame) {
   if (!frame.Execute(cmd::kWindowInternalRam)) return nullptr;
   CChildFrame* child = frame.FindWindowKind(kInternalRamWindow);
   return child ? dynamic_cast<InternalRamView*>(child->widget()) : nullptr;
-}
-
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 5000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "workbench/windows/call_stack_window.h"
 
 using namespace tarx;
+using testing::OpenEditor;
 using testing::Press;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 
 namespace {
@@ -38,18 +40,6 @@ void LoadOmf(TestWorkbench& bench, const QString& path) {
       "FileType");
   QVERIFY(bench.frame().Execute(cmd::kLoadAs));
   QVERIFY(bench.app->image.CodeSize > 0);
-}
-
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 10000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-CMyEditView* Open(TestWorkbench& bench, const QString& path) {
-  SourceView* view = bench.frame().OpenSourceFile(path);
-  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
-  if (edit) QCoreApplication::processEvents();
-  return edit;
 }
 
 CallStackWindow* Stack(TestWorkbench& bench) {
@@ -86,7 +76,7 @@ class CallStackWindowTest : public QObject {
     QVERIFY(frame.action(cmd::kRecordHistory)->isChecked());
 
     // Run to line 20 of LCD_Delay, called by LCD_WriteCommand from LCD_Init from main.
-    CMyEditView* lcd = Open(bench, kFixture + "/LCD1602.c");
+    CMyEditView* lcd = OpenEditor(bench, kFixture + "/LCD1602.c");
     QVERIFY(lcd);
     QTRY_VERIFY(lcd->moduleNumber() >= 0);
     lcd->setCursorPosition(19, 0);

@@ -28,7 +28,9 @@
 
 using namespace tarx;
 using testing::Press;
+using testing::SaveScreenshot;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 
 namespace {
@@ -50,11 +52,6 @@ void LoadCode(TestWorkbench& bench, const QString& path, const char* type) {
       "FileType");
   QVERIFY(bench.frame().Execute(cmd::kLoadAs));
   QVERIFY(bench.app->image.CodeSize > 0);
-}
-
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 10000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 template <typename View>
@@ -130,8 +127,7 @@ void ModifyFromMenu(PeripheralWindow* window, QTreeWidgetItem* row, const char* 
 }
 
 void Screenshot(QWidget* widget, const char* name) {
-  QDir().mkpath(TARX_SCREENSHOT_DIR);
-  QVERIFY(widget->grab().save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name)));
+  QVERIFY(SaveScreenshot(*widget, QString::fromLatin1(name)));
 }
 
 // The editor on the left, the four windows beside it, the output bar out of the way; then a

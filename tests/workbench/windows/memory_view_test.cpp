@@ -30,7 +30,9 @@
 
 using namespace tarx;
 using testing::Press;
+using testing::SaveScreenshot;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 using testing::WriteFile;
 
@@ -51,14 +53,8 @@ void LoadFile(TestWorkbench& bench, const QString& path, const char* type_button
   QVERIFY(bench.app->image.CodeSize > 0);
 }
 
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 10000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
 void Screenshot(QWidget& widget, const char* name) {
-  QDir().mkpath(TARX_SCREENSHOT_DIR);
-  QVERIFY(widget.grab().save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name)));
+  QVERIFY(SaveScreenshot(widget, QString::fromLatin1(name)));
 }
 
 // The stopwatch stopped at the first line of main (its variables initialised).

@@ -35,9 +35,12 @@
 #include "workbench/windows/watch_list_text.h"
 
 using namespace tarx;
+using testing::OpenEditor;
 using testing::Press;
 using testing::ReadFile;
+using testing::SaveScreenshot;
 using testing::TestWorkbench;
+using testing::WaitIdle;
 using testing::WhenModal;
 
 namespace {
@@ -56,11 +59,6 @@ void LoadOmf(TestWorkbench& bench, const QString& path) {
       "FileType");
   QVERIFY(bench.frame().Execute(cmd::kLoadAs));
   QVERIFY(bench.app->image.CodeSize > 0);
-}
-
-void WaitIdle(TestWorkbench& bench) {
-  QTRY_VERIFY_WITH_TIMEOUT(bench.app->run.RunState.load() == -1, 10000);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 VariableWindow* Watch(TestWorkbench& bench) {
@@ -137,20 +135,12 @@ bool Drop(VariableWindow* watch, QMimeData* mime) {
 }
 
 void Screenshot(CMainFrame& frame, const char* name) {
-  QDir().mkpath(TARX_SCREENSHOT_DIR);
-  QVERIFY(frame.grab().save(QStringLiteral(TARX_SCREENSHOT_DIR "/%1.png").arg(name)));
-}
-
-CMyEditView* Open(TestWorkbench& bench, const QString& path) {
-  SourceView* view = bench.frame().OpenSourceFile(path);
-  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
-  if (edit) QCoreApplication::processEvents();  // UM_RELOAD
-  return edit;
+  QVERIFY(SaveScreenshot(frame, QString::fromLatin1(name)));
 }
 
 // Run to Cursor on a 0-based line of a source file.
 void RunToLine(TestWorkbench& bench, const QString& file, int line) {
-  CMyEditView* view = Open(bench, kFixture + "/" + file);
+  CMyEditView* view = OpenEditor(bench, kFixture + "/" + file);
   QVERIFY(view);
   QTRY_VERIFY(view->moduleNumber() >= 0);
   view->setCursorPosition(line, 0);
