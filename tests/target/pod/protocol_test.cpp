@@ -178,6 +178,29 @@ TEST(SoftPod, BreakpointMemoryTakesAndReportsBits) {
   EXPECT_TRUE(bench.protocol.PodClearCodeBreak(0x0100));  // reads 0: looks cleared
 }
 
+// A pod found again (Work Online) has had its breakpoint memory cleared: the download gives it
+// back both the code and the XDATA breakpoints of the map.
+TEST(SoftPod, DownloadAfterDetectionRefillsCodeAndXdataBreakpoints) {
+  OnlineBench bench;
+  bench.settings.p36AsWr = true;
+  const uint8_t program[] = {0x74, 0x05, 0x04, 0x80, 0xFE};  // MOV A,#5; INC A; SJMP $
+  std::copy(std::begin(program), std::end(program), bench.machine.CodeMemory.begin());
+  bench.map[0x0002] |= BreakpointMap::kProgramBreak;
+  bench.map[0x0042] |= BreakpointMap::kXdataBreak;
+  bench.map[0x8000] |= BreakpointMap::kXdataBreak;
+  ASSERT_TRUE(bench.protocol.DetectEmulator());
+  EXPECT_EQ(bench.pod->BreakBitCount(PodSpace::kData), 0);
+  // The download takes the code breakpoints out of the map; the front end marks them again.
+  ASSERT_TRUE(bench.protocol.DownloadCommand(sizeof program, nullptr, [&] {
+    bench.map[0x0002] |= BreakpointMap::kProgramBreak;
+  }));
+  EXPECT_TRUE(bench.pod->BreakBit(PodSpace::kCode, 0x0002));
+  EXPECT_TRUE(bench.pod->BreakBit(PodSpace::kData, 0x0042));
+  EXPECT_TRUE(bench.pod->BreakBit(PodSpace::kData, 0x8000));
+  EXPECT_EQ(bench.pod->BreakBitCount(PodSpace::kData), 2);
+  EXPECT_TRUE(bench.reporter.messages.empty());
+}
+
 TEST(SoftPod, PcReadsOneMoreThanTheNextInstruction) {
   OnlineBench bench;
   // After the full reset the chip stands where its brief run from 0000 (over empty code, the
