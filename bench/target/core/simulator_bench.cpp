@@ -166,6 +166,10 @@ void BM_GoPeripheralsRecording(benchmark::State& state) {
   for (const auto& [address, bytes] : kTimerProgram)
     std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
   machine->SimulatePeripherals = true;
+  // One pass untimed: the ring's memory is touched once per session, not per run.
+  machine->ResetForStart();
+  history->Reset(*machine);
+  simulator.Go(*map);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {

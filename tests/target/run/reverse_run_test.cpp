@@ -323,6 +323,58 @@ TEST(ReverseRunControl, ReverseGoStopsAtTheBreakpointPassedAndHonoursEdits) {
   rig.control->Stop();
 }
 
+// Timer 0 interrupts three DJNZ loops every 256 cycles:
+//   0000 LJMP 0030 / 000B INC 30h / 000D RETI
+//   0030 MOV TMOD,#02 / 0033 MOV IE,#82h / 0036 SETB TR0 / 0038 the loops / 0045 SJMP $
+TEST(ReverseRunControl, WithThePeripheralModelInterruptsAreCrossedAndUndone) {
+  RunRig rig;
+  rig.Code(0x0000, {0x02, 0x00, 0x30});
+  rig.Code(0x000B, {0x05, 0x30, 0x32});
+  rig.Code(0x0030, {0x75, 0x89, 0x02, 0x75, 0xA8, 0x82, 0xD2, 0x8C, 0x7D, 0x00, 0x7E, 0x00, 0x7F,
+                    0x00, 0x04, 0xDF, 0xFD, 0xDE, 0xF9, 0xDD, 0xF5, 0x80, 0xFE});
+  rig.debug.display = display::kDisassembly;
+  rig.machine->SimulatePeripherals = true;
+  rig.map[0x000B] |= BreakpointMap::kProgramBreak;
+  auto back = [&rig](ReverseCommand command) {
+    const bool started = rig.control->Reverse(command);
+    rig.Settle();
+    return started;
+  };
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  ASSERT_EQ(rig.pc(), 0x000B);
+  const MachineState first = *rig.machine;
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  ASSERT_EQ(rig.pc(), 0x000B);
+  ASSERT_EQ(rig.machine->InternalMemory[0x30], 1);
+  ASSERT_EQ(rig.machine->Peripherals.interrupts_taken, 2u);
+  // Reverse Go: back over the first routine's RETI to its entry, the whole machine as it was.
+  ASSERT_TRUE(back(ReverseCommand::kGo));
+  EXPECT_EQ(rig.pc(), 0x000B);
+  EXPECT_TRUE(SameMachine(*rig.machine, first));
+  EXPECT_TRUE(SamePeripherals(rig.machine->Peripherals, first.Peripherals));
+  // Go over Return backwards from the routine: to the instruction the interrupt came after, with
+  // no routine in service, the stack and the timer as they were.
+  ASSERT_TRUE(back(ReverseCommand::kGoOverReturn));
+  const int interrupted = rig.pc();
+  EXPECT_GE(interrupted, 0x0038);
+  EXPECT_EQ(rig.machine->Peripherals.in_service, 0);
+  EXPECT_EQ(rig.machine->Peripherals.interrupts_taken, 0u);
+  EXPECT_EQ(rig.machine->InternalMemory[sfr::SP], 0x07);
+  // Forward again to the same first stop.
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  EXPECT_TRUE(SameMachine(*rig.machine, first));
+  EXPECT_TRUE(SamePeripherals(rig.machine->Peripherals, first.Peripherals));
+  // Through the routine and out of it; a step over backwards takes the whole interrupt as one.
+  rig.map[0x000B] = 0;
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  ASSERT_GE(rig.pc(), 0x0038);
+  ASSERT_TRUE(back(ReverseCommand::kStepOver));
+  EXPECT_EQ(rig.pc(), interrupted);
+  EXPECT_EQ(rig.machine->Peripherals.interrupts_taken, 0u);
+  rig.control->Stop();
+}
+
 class ReverseTranscript : public ::testing::Test {
  protected:
   void SetUp() override {
