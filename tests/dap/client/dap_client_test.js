@@ -37,15 +37,17 @@ function lineOf(source, text) {
   return index + 1;
 }
 
-// Everything the program sends through its serial port, as output events bring it.
+// Everything the program sends through its serial port, as output events bring it, and how much
+// of it had come at each stopped event.
 function collectProgramOutput(dc) {
-  const collected = { text: '', events: 0 };
+  const collected = { text: '', events: 0, atStops: [] };
   dc.on('output', event => {
     if (event.body.category === 'stdout') {
       collected.text += event.body.output;
       collected.events += 1;
     }
   });
+  dc.on('stopped', () => collected.atStops.push(collected.text));
   return collected;
 }
 
@@ -148,35 +150,44 @@ test('SDCC program: a C line, its stack, locals and globals, next, stepBack, mem
   }
 });
 
-test('SDCC program with peripherals: its UART output arrives as output events, console lines reach its receiver', { skip: !haveSdcc && 'sdcc is not installed' }, async () => {
-  const { dir, program } = compileUartProgram();
+test('SDCC program with peripherals: UART output as output events, going back sends nothing twice, console lines reach its receiver', { skip: !haveSdcc && 'sdcc is not installed' }, async () => {
+  const { dir, source, program } = compileUartProgram();
+  const helloLine = lineOf(source, 'put_text("hello');
+  const blockLine = lineOf(source, 'put_text("0123456789abcdef');
+  const readLine = lineOf(source, 'c = SBUF;');
   let expected = 'hello\r\n';
   for (let i = 0; i < 16; i++) expected += '0123456789abcdef\r\n';
   const dc = newClient();
   await dc.start();
   const output = collectProgramOutput(dc);
   try {
-    await Promise.all([
-      dc.configurationSequence(),
-      dc.launch({ program, peripherals: true }),
-      dc.assertOutput('stdout', 'hello\r\n'),
-    ]);
+    // Stopped after the greeting: its bytes came before the stopped event.
+    await dc.hitBreakpoint({ program, peripherals: true }, { path: source, line: blockLine });
+    assert.deepStrictEqual(output.atStops, ['hello\r\n']);
+    // Back over the greeting and forward again: the history replays it and sends nothing twice.
+    await Promise.all([dc.stepBackRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: source, line: helloLine })]);
+    await Promise.all([dc.nextRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: source, line: blockLine })]);
+    assert.strictEqual(output.text, 'hello\r\n');
+
+    // On to the reading of a byte: the block arrives as the program prints, in a few events.
+    await dc.setBreakpointsRequest({ source: { path: source }, breakpoints: [{ line: readLine }] });
+    await dc.continueRequest({ threadId: 1 });
     await waitFor(() => output.text.length >= expected.length, 'the printed block');
     assert.strictEqual(output.text, expected);
     assert.ok(output.events < 30, `${expected.length} bytes in ${output.events} events`);
 
-    // Typed at the debug console while the program runs: it echoes them in upper case.
+    // Typed at the debug console while the program waits for it.
+    const atRead = dc.assertStoppedLocation('breakpoint', { path: source, line: readLine });
     const typed = await dc.evaluateRequest({ expression: '>ok!', context: 'repl' });
     assert.match(typed.body.result, /3 byte/);
+    await atRead;
+    await Promise.all([dc.nextRequest({ threadId: 1 }), dc.waitForEvent('stopped')]);
+    assert.match((await dc.evaluateRequest({ expression: 'c', context: 'watch' })).body.result, /^111\b/);  // 'o'
+
+    await dc.setBreakpointsRequest({ source: { path: source }, breakpoints: [] });
+    await dc.continueRequest({ threadId: 1 });
     await waitFor(() => output.text.length >= expected.length + 3, 'the echo');
     assert.strictEqual(output.text, expected + 'OK!');
-
-    await Promise.all([dc.pauseRequest({ threadId: 1 }), dc.waitForEvent('stopped')]);
-    const frames = (await dc.stackTraceRequest({ threadId: 1 })).body.stackFrames;
-    assert.strictEqual(frames[0].name, 'main');
-    // The execution history does not follow the peripheral model: going back is refused and
-    // says why.
-    await assert.rejects(dc.stepBackRequest({ threadId: 1 }), /peripheral/);
   } finally {
     await dc.stop();
     fs.rmSync(dir, { recursive: true, force: true });
