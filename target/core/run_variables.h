@@ -1,6 +1,6 @@
 // The run-control variables: one instance per target, shared by the interface thread and the
-// run worker. Only RunState, TargetStarted and HaltRequested are touched by both threads while a
-// run is in progress, so only they are atomic; the rest change only while no run is going on
+// run worker. Only RunState, TargetStarted, HaltRequested and RunningCycles are touched by both
+// threads while a run is in progress, so only they are atomic; the rest change only while no run is going on
 // or on the worker alone.
 #pragma once
 
@@ -23,6 +23,9 @@ struct RunVariables {
   std::atomic<int32_t> RunState{kIdle};
   std::atomic<int32_t> TargetStarted{0};
   std::atomic<int32_t> HaltRequested{0};
+  // The cycle counter as the simulator's worker last published it, for a front end to show
+  // while the run goes on (the machine state's own counter is the worker's until it stops).
+  std::atomic<uint64_t> RunningCycles{0};
   int32_t RepeatMode = 0;
   int32_t FreshReset = 0;
   int32_t StepTarget = -1;

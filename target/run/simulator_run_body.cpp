@@ -75,6 +75,7 @@ void RunControl::SimulatorBody() {
       const uint32_t taken = m_.Peripherals.interrupts_taken;
       const uint8_t in_service = m_.Peripherals.in_service;
       simulator_.ExecuteInstruction();
+      run_.RunningCycles.store(m_.Peripherals.cycles, std::memory_order_relaxed);
       // Trace into enters an interrupt taken during the instruction; the other steps finish
       // it first, and stop in it only at a breakpoint.
       if (m_.Peripherals.interrupts_taken != taken && state != kTraceInto &&

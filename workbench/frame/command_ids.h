@@ -22,6 +22,9 @@ inline constexpr int kGo = 32772, kTraceInto = 32784, kStepOver = 32773, kRunToC
 inline constexpr int kStepBack = 33101, kReverseTraceInto = 33102, kReverseStepOver = 33103,
                      kReverseGoOverReturn = 33104, kReverseGo = 33105, kRecordHistory = 33106,
                      kHistorySize = 33107;
+// Run and Option: the simulator's peripheral model, its cycle counter and stopwatch.
+inline constexpr int kSimulatePeripherals = 33109, kResetStopwatch = 33110,
+                     kClockFrequency = 33111;
 // Option
 inline constexpr int kSelectCpu = 32827, kSetEmulator = 32791, kSetBreak = 32822,
                      kEnvironment = 32780, kRefreshXdata = 32790, kLoadTargetRom = 32829,

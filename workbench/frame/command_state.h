@@ -20,6 +20,8 @@ struct CommandState {
   bool reverse_ready = false;
   // The simulator records its execution history.
   bool recording = true;
+  // The simulator runs its peripheral model.
+  bool simulate_peripherals = false;
   // Project and active window.
   bool project_open = false;
   std::string project_path;           // for the Build text

@@ -99,6 +99,8 @@ const CommandRow kTable[] = {
      "Go back to the call of this routine"},
     {cmd::kStepBack, kRun, "Step Back          Ctrl+Shift+F7", "Ctrl+Shift+F7", R::kReverseReady,
      C::kNone, true, &F::OnCoreCommand, "Go back one instruction"},
+    {cmd::kResetStopwatch, kRun, "Reset Stopwatch", "", R::kSimulatorIdle, C::kNone, true,
+     &F::OnCoreCommand, "Count the stopwatch's cycles from now"},
     {cmd::kRun, kRun, "Run", "", R::kRunReady, C::kNone, false, &F::OnCoreCommand, nullptr},
     {cmd::kTraceContinually, kRun, "Trace into continually", "", R::kRunReady, C::kNone, false,
      &F::OnCoreCommand, nullptr},
@@ -129,8 +131,13 @@ const CommandRow kTable[] = {
      &F::OnCoreCommand, nullptr},
     {cmd::kRecordHistory, kOption, "Record Execution History", "", R::kIdle, C::kRecording, false,
      &F::OnCoreCommand, "Record what the simulator executes, to go back in it"},
-    {cmd::kHistorySize, kOption, "Execution History Size...", "", R::kIdle, C::kNone, false,
+    {cmd::kHistorySize, kOption, "Execution History Size...", "", R::kIdle, C::kNone, true,
      &F::OnCoreCommand, nullptr},
+    {cmd::kSimulatePeripherals, kOption, "Simulate Peripherals", "", R::kSimulatorIdle,
+     C::kPeripherals, false, &F::OnCoreCommand,
+     "Run the timers, the serial port and the interrupts in the simulator"},
+    {cmd::kClockFrequency, kOption, "Clock Frequency...", "", R::kAlways, C::kNone, false,
+     &F::OnCoreCommand, "The oscillator frequency the cycle counter's times are shown at"},
 
     {cmd::kToolbar1, kView, "&Toolbar1", "", R::kAlways, C::kStandardVisible, false,
      &F::OnToolbar1, nullptr},
@@ -212,6 +219,7 @@ bool CommandEnabled(const CommandRow& row, const CommandState& s) {
     case R::kOnlineIdle: return s.OnlineMode && idle;
     case R::kLoadTargetRom: return s.OnlineMode && s.extRomOnTarget && idle;
     case R::kReverseReady: return s.reverse_ready && idle;
+    case R::kSimulatorIdle: return idle && !s.OnlineMode;
   }
   return false;
 }
@@ -225,6 +233,7 @@ bool CommandChecked(const CommandRow& row, const CommandState& s) {
     case C::kStatusBarVisible: return s.status_bar_visible;
     case C::kOutputVisible: return s.output_visible;
     case C::kRecording: return s.recording;
+    case C::kPeripherals: return s.simulate_peripherals;
   }
   return false;
 }

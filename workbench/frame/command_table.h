@@ -27,10 +27,11 @@ enum class EnableRule {
   kOnlineIdle,          // OnlineMode and RunState -1
   kLoadTargetRom,       // OnlineMode, extRomOnTarget and RunState -1
   kReverseReady,        // a backward command can be given
+  kSimulatorIdle,       // RunState -1 and no pod in use
 };
 
 enum class CheckRule { kNone, kOnline, kStandardVisible, kDebugVisible, kStatusBarVisible,
-                       kOutputVisible, kRecording };
+                       kOutputVisible, kRecording, kPeripherals };
 
 using CommandHandler = void (CMainFrame::*)(int id);
 

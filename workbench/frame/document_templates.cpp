@@ -1,5 +1,6 @@
 #include "workbench/frame/document_templates.h"
 
+#include <algorithm>
 #include <map>
 
 #include "workbench/editor/edit_view.h"
@@ -50,8 +51,11 @@ std::vector<BarViewEntry>& BarViews() {
 void RegisterSourceView(SourceViewFactory factory) { SourceFactory() = std::move(factory); }
 const SourceViewFactory& SourceViewFactoryOf() { return SourceFactory(); }
 
-void RegisterBottomBarView(const QString& label, BarViewFactory factory) {
-  BarViews().push_back({label, std::move(factory)});
+void RegisterBottomBarView(const QString& label, BarViewFactory factory, int rank) {
+  std::vector<BarViewEntry>& views = BarViews();
+  auto at = std::upper_bound(views.begin(), views.end(), rank,
+                             [](int r, const BarViewEntry& entry) { return r < entry.rank; });
+  views.insert(at, {label, std::move(factory), rank});
 }
 const std::vector<BarViewEntry>& BottomBarViews() { return BarViews(); }
 

@@ -54,12 +54,14 @@ using SourceViewFactory = std::function<SourceView*(CMainFrame& frame, const QSt
 void RegisterSourceView(SourceViewFactory factory);
 const SourceViewFactory& SourceViewFactoryOf();
 
-// Views of the bottom workspace bar's later tabs ("XDATA", "CODE"), in tab order.
+// Views of the bottom workspace bar's later tabs ("XDATA", "CODE", "SERIAL"), in tab order:
+// by rank, then in the order registered (the memory tabs rank 0, the serial console 1).
 using BarViewFactory = std::function<QWidget*(CMainFrame& frame)>;
-void RegisterBottomBarView(const QString& label, BarViewFactory factory);
+void RegisterBottomBarView(const QString& label, BarViewFactory factory, int rank = 0);
 struct BarViewEntry {
   QString label;
   BarViewFactory factory;
+  int rank;
 };
 const std::vector<BarViewEntry>& BottomBarViews();
 

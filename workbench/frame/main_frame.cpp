@@ -25,6 +25,7 @@
 #include "workbench/frame/message_box_reporter.h"
 #include "workbench/frame/run_wiring.h"
 #include "workbench/editor/source_view.h"
+#include "workbench/frame/cycles_pane.h"
 #include "workbench/frame/status_indicator.h"
 #include "workbench/frame/toolbar_icons.h"
 #include "workbench/frame/window_placement.h"
@@ -163,6 +164,8 @@ void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusbar59393"));
   bar->addWidget(new QLabel(QStringLiteral("Ready"), bar), 1);
+  cycles_pane_ = new CyclesPane(*this, bar);
+  bar->addPermanentWidget(cycles_pane_);
   line_column_ = new QLabel(bar);
   line_column_->setObjectName(QStringLiteral("pane37903"));
   line_column_->setFixedWidth(100);
@@ -223,6 +226,9 @@ CommandState CMainFrame::CurrentCommandState() const {
   if (WorkbenchRunWiring* wiring = app_.run_wiring()) {
     s.reverse_ready = wiring->control().ReverseReady();
     s.recording = wiring->control().history().enabled();
+  }
+  if (app_.machine) {
+    s.simulate_peripherals = app_.machine->SimulatePeripherals;
   }
   s.project_open = app_.project.IsOpen();
   s.project_path = app_.project.path;

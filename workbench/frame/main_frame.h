@@ -24,6 +24,7 @@ namespace tarx {
 
 class CWorkbenchApp;
 class CMyBuildView;
+class CyclesPane;
 class CFileView;
 class StatusIndicator;
 class CChildFrame;
@@ -46,6 +47,7 @@ class CMainFrame : public QMainWindow, public BuildHost {
   CMyBuildView* buildView() const { return build_view_; }
   CFileView* fileView() const { return file_view_; }
   QLabel* lineColumnPane() const { return line_column_; }
+  CyclesPane* cyclesPane() const { return cycles_pane_; }
   QAction* action(int id) const;
   QMenu* menu(int index) const;
 
@@ -162,6 +164,7 @@ class CMainFrame : public QMainWindow, public BuildHost {
   QToolBar* debug_ = nullptr;
   StatusIndicator* indicator_ = nullptr;
   QLabel* line_column_ = nullptr;
+  CyclesPane* cycles_pane_ = nullptr;
   WorkspaceBar* left_bar_ = nullptr;
   WorkspaceBar* bottom_bar_ = nullptr;
   CMyBuildView* build_view_ = nullptr;

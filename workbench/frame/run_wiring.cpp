@@ -17,6 +17,7 @@
 #include "workbench/frame/code_download.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/custom_messages.h"
+#include "workbench/frame/cycles_pane.h"
 #include "workbench/frame/document_templates.h"
 #include "workbench/frame/main_frame.h"
 #include "workbench/dialogs/modify_register_dialog.h"
@@ -75,6 +76,7 @@ void WorkbenchRunWiring::InstallHooks() {
   };
   InstallPodCommands();
   InstallReverseCommands();
+  InstallPeripheralCommands();
   app_.core_commands[cmd::kSourceAndDisassemble] = [this] { OpenListingWindow(true); };
   app_.core_commands[cmd::kDisassemble] = [this] { OpenListingWindow(false); };
   app_.core_commands[cmd::kToggleBreakpoint] = [this] {
@@ -234,7 +236,10 @@ void WorkbenchRunWiring::SetNewPc() {
     frame_.SendToDescendants(UM_UPDATE_STATE);
 }
 
-void WorkbenchRunWiring::UpdateState() { frame_.SendToDescendants(UM_UPDATE_STATE); }
+void WorkbenchRunWiring::UpdateState() {
+  frame_.SendToDescendants(UM_UPDATE_STATE);
+  if (CyclesPane* pane = frame_.cyclesPane()) pane->Refresh();
+}
 
 void WorkbenchRunWiring::ResetVariableViews() {
   if (CChildFrame* variables = frame_.FindWindowKind(kVariableWindow))

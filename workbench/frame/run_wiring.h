@@ -41,7 +41,7 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   void ShowPcLines(bool stopped) override;
   bool ShowModuleSource(int module) override;
   void ShowListing(bool mixed) override;
-  void UpdateState() override;
+  void UpdateState() override;  // the state windows and the cycles pane
   void ResetVariableViews() override;
 
  private:
@@ -60,6 +60,9 @@ class WorkbenchRunWiring : public RunMessages, public RunViews {
   // The backward commands and the execution history's settings (kept in the profile).
   void InstallReverseCommands();
   void AskHistorySize();
+  // Simulate Peripherals, the stopwatch and the clock frequency (kept in the profile).
+  void InstallPeripheralCommands();
+  void AskClockFrequency();
 
   CWorkbenchApp& app_;
   CMainFrame& frame_;

@@ -8,6 +8,7 @@
 #include "dialoglib/library_loader.h"
 #include "project/settings_store.h"
 #include "target/pod/pod_station.h"
+#include "target/run/queued_serial_link.h"
 #include "workbench/frame/custom_messages.h"
 #include "workbench/frame/dialog_library_exports.h"
 #include "workbench/dialogs/file_dialogs.h"
@@ -109,6 +110,8 @@ bool CWorkbenchApp::InitInstance() {
   machine->CodeMemory.fill(0);
   machine->InternalMemory.fill(0);
   machine->XdataPageValid.fill(0);
+  serial_link = std::make_unique<QueuedSerialLink>();
+  machine->serial = serial_link.get();
   breakpoints->Clear();
   start_log.push_back("allocate");
 

@@ -32,6 +32,7 @@ class DialogLibrary;
 class FileDialogs;
 class WorkbenchRunWiring;
 class PodStation;
+class QueuedSerialLink;
 
 // The dialog library's exports the workbench binds; the start fails when one is missing.
 inline constexpr std::array<int32_t, 11> kWorkbenchOrdinals = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -75,6 +76,8 @@ class CWorkbenchApp {
   ProjectState project;
   CpuParams cpu_params;
   std::unique_ptr<MachineState> machine;
+  // The simulated serial port's other end: the SERIAL tab of the bottom bar.
+  std::unique_ptr<QueuedSerialLink> serial_link;
   std::unique_ptr<BreakpointMap> breakpoints;
   RunVariables run;
   ProgramImage image;

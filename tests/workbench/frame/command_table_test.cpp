@@ -79,6 +79,8 @@ const std::map<int, const char*> kExpected = {
     {cmd::kReverseStepOver, "---E-----"}, {cmd::kReverseGoOverReturn, "---E-----"},
     {cmd::kStepBack, "---E-----"},       {cmd::kRecordHistory, "EE-EEEEEE"},
     {cmd::kHistorySize, "EE-EEEEEE"},    {cmd::kWindowCallStack, "EEEEEEEEE"},
+    {cmd::kSimulatePeripherals, "EE-E--EEE"}, {cmd::kResetStopwatch, "EE-E--EEE"},
+    {cmd::kClockFrequency, "EEEEEEEEE"},
 };
 
 }  // namespace
@@ -119,6 +121,9 @@ class CommandTableTest : public QObject {
     QVERIFY(CommandChecked(*FindCommand(cmd::kToolbar2), s));
     QVERIFY(!CommandChecked(*FindCommand(cmd::kOutput), s));
     QVERIFY(!CommandChecked(*FindCommand(cmd::kGo), s));
+    QVERIFY(!CommandChecked(*FindCommand(cmd::kSimulatePeripherals), s));
+    s.simulate_peripherals = true;
+    QVERIFY(CommandChecked(*FindCommand(cmd::kSimulatePeripherals), s));
   }
 
   void buildText() {
@@ -154,7 +159,7 @@ class CommandTableTest : public QObject {
     int separators = 0;
     for (QMenu* menu : bar->findChildren<QMenu*>())
       for (QAction* a : menu->actions()) separators += a->isSeparator();
-    QCOMPARE(separators, 15);
+    QCOMPARE(separators, 17);
     // The live update handler: nothing loaded, so Go is off; a load turns it on.
     bench.frame().UpdateCommands();
     QVERIFY(!bench.frame().action(cmd::kGo)->isEnabled());
