@@ -14,6 +14,7 @@
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/cycles_pane.h"
 #include "workbench/frame/workspace_bar.h"
+#include "workbench/windows/serial_console_text.h"
 #include "workbench/windows/serial_console_view.h"
 
 using namespace tarx;
@@ -70,9 +71,40 @@ void Screenshot(CMainFrame& frame, const char* name) {
 
 }  // namespace
 
+// The console's text of byte batches: "|" separates two runs, escapes are in brackets.
+std::string Shown(SerialTextDecoder& decoder, const std::string& bytes, int line_limit = 80) {
+  std::string text;
+  for (const SerialTextRun& run : decoder.Decode(bytes, line_limit))
+    text += run.escape ? "[" + run.text + "]" : run.text;
+  return text;
+}
+
 class SimulatedPeripheralsTest : public QObject {
   Q_OBJECT
  private slots:
+  void decoderWritesEveryByteReadably() {
+    struct Case {
+      std::vector<std::string> batches;
+      std::string shown;
+      int line_limit;
+    };
+    const Case cases[] = {
+        {{"hi\r\n", "there\n"}, "hi\nthere\n", 80},
+        {{"a\r", "\nb"}, "a\nb", 80},                  // CR LF split between batches
+        {{"a\n\rb\r\rc"}, "a\n\nb\n\nc", 80},          // LF CR and CR CR: two lines each
+        {{"\t~ \x7f"}, "\t~ [\\x7F]", 80},
+        {{std::string("\0\x01\x1b\xff", 4)}, "[\\x00\\x01\\x1B\\xFF]", 80},
+        {{"abcdefg"}, "abc\ndef\ng", 3},                // a line that never ends is broken
+        {{"abc\x02"}, "abc\n[\\x02]", 3},
+    };
+    for (const Case& c : cases) {
+      SerialTextDecoder decoder;
+      std::string shown;
+      for (const std::string& batch : c.batches) shown += Shown(decoder, batch, c.line_limit);
+      QCOMPARE(QString::fromStdString(shown), QString::fromStdString(c.shown));
+    }
+  }
+
   // The menu item flips the model, shows its state, and a new session starts with it.
   void menuItemTogglesTheModelAndPersists() {
     TestWorkbench bench;
