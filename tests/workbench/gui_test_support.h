@@ -35,15 +35,20 @@
 
 namespace tarx::testing {
 
-// Answers file dialogs from a queue ("" = Cancel) and records the titles asked.
+// Answers file dialogs from a queue ("" = Cancel) and records the titles and filters asked.
 class ScriptedFileDialogs : public FileDialogs {
  public:
   std::deque<QString> answers;
   QStringList titles;
-  QString OpenFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+  QStringList filters;  // as the dialogs were given them
+  QString OpenFileName(QWidget*, const QString& title, const QString& filter,
+                       const QString&) override {
+    filters << filter;
     return Next(title);
   }
-  QString SaveFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+  QString SaveFileName(QWidget*, const QString& title, const QString& filter,
+                       const QString&) override {
+    filters << filter;
     return Next(title);
   }
 

@@ -27,7 +27,7 @@ void CMainFrame::OnLoadAs(int) {
   AppProfile& profile = app_.profile();
   QString path = app_.file_dialogs().OpenFileName(
       this, QStringLiteral("Load as..."),
-      QStringLiteral("OMF(51) File(*.OMF)|*.OMF|HEX(INTEL) File(*.hex)|*.hex|BINARY "
+      QStringLiteral("OMF(51) File(*.OMF)|*.OMF|HEX(INTEL) File(*.hex;*.ihx)|*.hex;*.ihx|BINARY "
                      "File(*.bin)|*.bin|All file(*.*)|*.*||"),
       profile.GetString(QStringLiteral("File"), QStringLiteral("Load as")));
   if (path.isEmpty()) return;

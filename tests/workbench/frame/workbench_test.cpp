@@ -19,6 +19,7 @@
 #include "workbench/dialogs/code_file_dialogs.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/dialogs/environment_dialog.h"
+#include "workbench/dialogs/file_dialogs.h"
 #include "workbench/frame/file_view.h"
 #include "workbench/frame/single_instance.h"
 #include "workbench/frame/workspace_bar.h"
@@ -251,6 +252,33 @@ class WorkbenchTest : public QObject {
     QCOMPARE(bench.reporter.messages, (std::vector<std::string>{"File open error."}));
     QCOMPARE(bench.profile_path().isEmpty(), false);
     QCOMPARE(bench.dialogs.titles.back(), QStringLiteral("Load as..."));
+  }
+
+  // Load As offers the Intel HEX files SDCC writes (.ihx) beside .hex, and loads one.
+  void loadAsOffersSdccHex() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    QVERIFY(frame.Execute(cmd::kLoadAs));  // cancelled: no answer queued
+    QString hex_patterns;
+    for (const QString& filter : QtFilterOf(bench.dialogs.filters.back()).split(";;"))
+      if (filter.startsWith(QStringLiteral("HEX(INTEL)")))
+        hex_patterns = filter.mid(filter.lastIndexOf('(') + 1).chopped(1);
+    for (const char* name : {"main.ihx", "main.hex"})
+      QVERIFY2(QDir::match(hex_patterns.split(' '), QString::fromLatin1(name)), name);
+
+    QTemporaryDir work;
+    const QString ihx = WriteFile(work.filePath("main.ihx"), ":03000000020100FA\n:00000001FF\n");
+    bench.dialogs.answers = {ihx};
+    WhenModal([](QWidget* dialog) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("c1001"))->click();
+      dialog->findChild<QLineEdit*>("c1007")->setText(QStringLiteral("0"));
+      Press(dialog, QDialogButtonBox::Ok);
+    }, "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    QCOMPARE(bench.app->image.CodeSize, 3);
+    QCOMPARE(bench.app->machine->CodeMemory[0], 0x02);
+    QCOMPARE(bench.app->machine->CodeMemory[1], 0x01);
   }
 
   // The run cycle through the window messages: F7 posts UM_RUN, the worker ends with UM_RUN_END,
