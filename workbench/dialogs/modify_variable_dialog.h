@@ -29,8 +29,9 @@ class ModifyVariableDialog : public QDialog {
                        QWidget* parent = nullptr);
 
   QLineEdit* valueEdit() const { return edit_; }
-  // Replaces the typed write for a place that is no plain variable (the accepted literal comes
-  // with the address and memory class given above).
+  // Replaces the typed write: a variable's own (its compiler's byte order, its registers) or one
+  // for a place that is no plain variable (the accepted literal comes with the address and
+  // memory class given above).
   void setWriter(std::function<bool(const ValueDescriptor& literal)> writer) {
     writer_ = std::move(writer);
   }

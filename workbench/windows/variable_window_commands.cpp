@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "image/typed_write.h"
 #include "workbench/dialogs/modify_variable_dialog.h"
 #include "workbench/dialogs/variable_dialog.h"
 #include "workbench/frame/custom_messages.h"
@@ -116,6 +117,14 @@ void VariableWindow::OnModify() {
   ModifyVariableDialog dialog(item->text(0), item->text(1), ModifyTypeName(type), type,
                               data.memoryClass, data.address, *app().machine, app().reporter(),
                               this);
+  // The value goes where the last reading found it, in the byte order of the variable's
+  // compiler (SDCC's modules keep the low byte first) and into its registers.
+  ValueDescriptor variable = static_cast<WatchItem*>(item)->value;
+  variable.type = type;
+  MachineState& machine = *app().machine;
+  dialog.setWriter([&machine, variable](const ValueDescriptor& literal) {
+    return WriteVariable(machine, variable, literal);
+  });
   if (dialog.exec() != QDialog::Accepted) return;
   frame_.SendToDescendants(UM_UPDATE_STATE);
 }

@@ -17,8 +17,10 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QDrag>
+#include <cstdlib>
 #include <cstring>
 
 #include "gui_test_support.h"
@@ -644,6 +646,61 @@ class VariableWindowTest : public QObject {
     bench.app->run.RunState.store(-1);
     watch->RunCommand(kWatchDeleteAll);
     QCOMPARE(watch->tree()->topLevelItemCount(), 0);
+  }
+
+  // Modify writes an SDCC program's variables low byte first, as SDCC keeps them (a value
+  // written high byte first would read back with its bytes swapped).
+  void modifyKeepsTheSdccByteOrder() {
+    if (std::system("command -v sdcc >/dev/null 2>&1") != 0) QSKIP("sdcc is not installed");
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    QTemporaryDir work;
+    testing::WriteFile(work.filePath("prog.c"),
+              "int counter = 1;\nunsigned long total = 2;\n"
+              "void main(void) { counter++; total++; for (;;) ; }\n");
+    const QString compile =
+        QStringLiteral("cd '%1' && sdcc --debug prog.c >sdcc.log 2>&1").arg(work.path());
+    QCOMPARE(std::system(compile.toLocal8Bit().constData()), 0);
+    bench.dialogs.answers = {work.filePath("prog.ihx")};
+    WhenModal(
+        [](QWidget* dialog) {
+          dialog->findChild<QRadioButton*>(QStringLiteral("c1001"))->click();  // HEX
+          dialog->findChild<QLineEdit*>(QStringLiteral("c1007"))->setText(QStringLiteral("0"));
+          Press(dialog, QDialogButtonBox::Ok);
+        },
+        "FileType");
+    QVERIFY(frame.Execute(cmd::kLoadAs));
+    QVERIFY(bench.app->debug.ModuleCount() > 0);
+    QVERIFY(frame.Execute(cmd::kWindowVariable));
+    VariableWindow* watch = Watch(bench);
+    QVERIFY(frame.Execute(cmd::kTraceInto));
+    WaitIdle(bench);
+    watch->AddWatch(QStringLiteral("counter"));
+    watch->AddWatch(QStringLiteral("total"));
+
+    struct Case {
+      const char* name;
+      const char* type;
+      const char* typed;
+      std::vector<uint8_t> bytes;  // at the variable's address, lowest address first
+      const char* shown;
+    };
+    const Case cases[] = {
+        {"counter", "signed int", "0x0102", {0x02, 0x01}, "258"},
+        {"counter", "signed int", "-2", {0xFE, 0xFF}, "-2"},
+        {"total", "unsigned long", "0x01020304L", {0x04, 0x03, 0x02, 0x01}, "16909060"}};
+    for (const Case& c : cases) {
+      QTreeWidgetItem* item = Entry(watch, QString::fromLatin1(c.name));
+      QVERIFY(item);
+      const WatchEntryData& data = VariableWindow::EntryData(item);
+      QCOMPARE(data.memoryClass, uint8_t(memclass::kData));
+      const QStringList seen = Modify(bench, watch, item, QString::fromLatin1(c.typed));
+      QCOMPARE(seen, (QStringList{QString::fromLatin1(c.name), QString::fromLatin1(c.type)}));
+      for (size_t i = 0; i < c.bytes.size(); ++i)
+        QCOMPARE(bench.app->machine->InternalMemory[data.address + i], c.bytes[i]);
+      QCOMPARE(item->text(1), QString::fromLatin1(c.shown));
+    }
   }
 };
 
