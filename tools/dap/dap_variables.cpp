@@ -16,6 +16,9 @@ namespace tarx::dap {
 
 namespace {
 
+// What a pointer points at, as the expression rules write it (they have no unary '*').
+std::string PointeeOf(const std::string& pointer) { return pointer + "[0]"; }
+
 constexpr int kLocalsReference = 1;
 constexpr int kGlobalsReference = 2;
 constexpr int kRegistersReference = 3;
@@ -113,8 +116,7 @@ Json DapServer::VariableOf(const std::string& name, const std::string& expressio
   variable["value"] = WatchValueText(context, value, s.settings.hexDisplay);
   if (value.isPointer) {
     ValueDescriptor target;
-    const std::string deref = "*" + expression;
-    if (EvaluateExpression(context, deref, target))
+    if (EvaluateExpression(context, PointeeOf(expression), target))
       variable["variablesReference"] = NewReference({VariableContainer::Kind::kChildren, expression,
                                                       s.debug.CurrentModule, s.debug.CurrentProcedure});
   } else if (!IsScalarType(value.type) &&
@@ -226,7 +228,7 @@ void DapServer::Variables(const Json& request) {
     ValueDescriptor value;
     if (!EvaluateExpression(context, expression, value)) return Fail(request, "no longer valid");
     if (value.isPointer) {
-      list.push_back(VariableOf("*" + expression, "*" + expression));
+      list.push_back(VariableOf("*" + expression, PointeeOf(expression)));
     } else {
       for (const WatchChild& child : UnfoldComposite(context, expression, value)) {
         const bool index = !child.text.empty() && child.text.front() == '[';

@@ -129,6 +129,11 @@ test('SDCC program: a C line, its stack, locals and globals, next, stepBack, mem
     const locals = (await dc.variablesRequest({ variablesReference: scopes[0].variablesReference })).body.variables;
     assert.match(valueOf(locals, 'factor'), /^4\b/);
     assert.strictEqual(valueOf(locals, 'product'), '28');
+    // The pointer parameter unfolds to what it points at.
+    const p = locals.find(v => v.name === 'p');
+    assert.ok(p.variablesReference > 0, 'p has children');
+    const pointee = (await dc.variablesRequest({ variablesReference: p.variablesReference })).body.variables;
+    assert.deepStrictEqual(pointee.map(v => [v.name, v.value]), [['*p', '7']]);
     const globals = (await dc.variablesRequest({ variablesReference: scopes[1].variablesReference })).body.variables;
     assert.strictEqual(valueOf(globals, 'base'), '7');
     assert.strictEqual(valueOf(globals, 'total'), '0');
