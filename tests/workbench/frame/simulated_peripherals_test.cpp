@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <thread>
 
 #include "gui_test_support.h"
 #include "target/run/queued_serial_link.h"
@@ -103,6 +104,31 @@ class SimulatedPeripheralsTest : public QObject {
       for (const std::string& batch : c.batches) shown += Shown(decoder, batch, c.line_limit);
       QCOMPARE(QString::fromStdString(shown), QString::fromStdString(c.shown));
     }
+  }
+
+  // A program that prints for ever leaves the newest kMaxLines lines; what arrives while the
+  // console is open comes in one batch per notice; Clear drops what is on its way too.
+  void consoleKeepsTheNewestLines() {
+    QueuedSerialLink link;
+    link.Transmit('<');  // before the console opens: shown when it does
+    SerialConsoleView console(link);
+    QCOMPARE(console.toPlainText(), QStringLiteral("<"));
+    std::string lines;
+    for (int i = 0; i < SerialConsoleView::kMaxLines + 700; ++i)
+      lines += "line " + std::to_string(i) + "\r\n";
+    std::thread worker([&] {
+      for (char c : lines) link.Transmit(uint8_t(c));
+    });
+    worker.join();
+    QTRY_VERIFY(console.toPlainText().endsWith(
+        QStringLiteral("line %1\n").arg(SerialConsoleView::kMaxLines + 699)));
+    QCOMPARE(console.document()->blockCount(), SerialConsoleView::kMaxLines);
+    QVERIFY(!console.toPlainText().contains(QStringLiteral("line 699\n")));
+    link.Transmit('x');
+    console.clearAction()->trigger();
+    QCoreApplication::processEvents();
+    QTest::qWait(2 * SerialConsoleView::kBatchDelayMs);
+    QCOMPARE(console.toPlainText(), QString());
   }
 
   // The menu item flips the model, shows its state, and a new session starts with it.
