@@ -842,9 +842,13 @@ Simulator::RunResult Simulator::Run(const RunLimits& limits) {
     return {};
   }
   const bool model = m_.SimulatePeripherals;
-  if (Recording())
-    return model ? RunLoop<true, true>(limits) : RunLoop<true, false>(limits);
-  return model ? RunLoop<false, true>(limits) : RunLoop<false, false>(limits);
+  const bool range = limits.stop_high >= limits.stop_low;
+  if (Recording()) {
+    if (model) return range ? RunLoop<true, true, true>(limits) : RunLoop<true, true, false>(limits);
+    return range ? RunLoop<true, false, true>(limits) : RunLoop<true, false, false>(limits);
+  }
+  if (model) return range ? RunLoop<false, true, true>(limits) : RunLoop<false, true, false>(limits);
+  return range ? RunLoop<false, false, true>(limits) : RunLoop<false, false, false>(limits);
 }
 
 void Simulator::Go(const BreakpointMap& breakpoints) {
@@ -860,16 +864,15 @@ void Simulator::Execute(uint64_t count) {
   Run(limits);
 }
 
-template <bool kRecord, bool kModel>
+template <bool kRecord, bool kModel, bool kRange>
 Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   MachineState* const m = &m_;
   RunVariables* const run = &run_;
   uint8_t* const ram = m->InternalMemory.data();
   const uint8_t* const flags = (limits.breakpoints ? limits.breakpoints : &kNoBreakpoints)->bytes.data();
-  // The stop range as one unsigned comparison; 0x10000 lies beyond every PC.
-  const bool has_range = limits.stop_high >= limits.stop_low;
-  const uint32_t stop_low = has_range ? uint32_t(limits.stop_low) : 0x10000u;
-  const uint32_t stop_span = has_range ? uint32_t(limits.stop_high - limits.stop_low) : 0u;
+  // The stop range (kRange) as one unsigned comparison.
+  const uint32_t stop_low = uint32_t(limits.stop_low);
+  const uint32_t stop_span = uint32_t(limits.stop_high - limits.stop_low);
   auto stopped = [run, &limits] {
     return limits.obey_stop_flags && (run->TargetStarted.load(std::memory_order_relaxed) == 0 ||
                                       run->HaltRequested.load(std::memory_order_relaxed) != 0);
@@ -958,10 +961,12 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
         end = true;
         break;
       }
-      if (pc - stop_low <= stop_span) [[unlikely]] {
-        result.end = RunEnd::kStopAddress;
-        end = true;
-        break;
+      if constexpr (kRange) {
+        if (pc - stop_low <= stop_span) [[unlikely]] {
+          result.end = RunEnd::kStopAddress;
+          end = true;
+          break;
+        }
       }
     }
     executed += n;

@@ -71,11 +71,11 @@ class Simulator {
   // front of the machine's link.
   template <bool kRecord>
   SerialLink* SerialFor(MachineState* m);
-  // The instruction loop in its four forms: with or without the history recording, with or
-  // without the peripheral model.
+  // The instruction loop in its forms: with or without the history recording, with or without
+  // the peripheral model (and for a run, with or without a stop range).
   template <bool kRecord, bool kModel>
   void ExecuteOne();
-  template <bool kRecord, bool kModel>
+  template <bool kRecord, bool kModel, bool kRange>
   RunResult RunLoop(const RunLimits& limits);
 
   MachineState& m_;
