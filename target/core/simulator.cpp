@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "target/core/decoded_code.h"
 #include "target/core/opcode_table.h"
 #include "target/core/peripheral_events.h"
 #include "target/core/peripheral_model.h"
@@ -38,6 +39,7 @@ struct PeripheralClock {
 // What one instruction works on. `pc` holds the instruction's address on entry and the next
 // instruction's address when the handler returns (not yet reduced to 16 bits).
 struct Core {
+  const DecodedInstruction* d;  // the instruction's record: its operand bytes and fixed target
   uint8_t* code;
   uint8_t* ram;   // InternalMemory
   uint8_t* xram;  // XdataMemory
@@ -49,8 +51,9 @@ struct Core {
   SerialLink* link;
   PeripheralClock* clock;  // used only by the Go loop with the model on
 
-  uint8_t B1() const { return code[(pc + 1) & 0xFFFF]; }
-  uint8_t B2() const { return code[(pc + 2) & 0xFFFF]; }
+  uint8_t B1() const { return d->b1; }
+  uint8_t B2() const { return d->b2; }
+  uint32_t Target() const { return d->target; }
   uint8_t& A() { return ram[sfr::ACC]; }
   uint8_t& Psw() { return ram[sfr::PSW]; }
   uint8_t& Dir(unsigned address) { return ram[address]; }
@@ -82,8 +85,6 @@ struct Core {
     sp = uint8_t(sp - 1);
     return value;
   }
-  // Relative jump from the already advanced pc.
-  TARX_FORCE void JumpRel(uint8_t rel) { pc += uint32_t(int32_t(int8_t(rel))); }
   // Calls push the return address (low byte first) and note it for a step over.
   TARX_FORCE void Call(uint32_t target) {
     const uint32_t ret = pc & 0xFFFF;
@@ -123,10 +124,8 @@ TARX_INLINE void SubbFromA(Core& c, unsigned y) {
 
 // CJNE: CY <- first < second (unsigned); jump (rel = b2) when they differ.
 TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
-  const uint8_t rel = c.B2();
   c.SetCy(first < second);
-  c.pc += 3;
-  if (first != second) c.JumpRel(rel);
+  c.pc = first != second ? c.Target() : c.pc + 3;
 }
 
 // --- Handlers (opcode, length, mnemonic) ---
@@ -134,23 +133,18 @@ TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
 // 00, 1, NOP; A5, 1, undefined (no operation)
 TARX_INLINE void Nop(Core& c, unsigned) { c.pc += 1; }
 // 01 21 .. E1, 2, AJMP addr11
-TARX_INLINE void Ajmp(Core& c, unsigned op) {
-  const uint32_t next = (c.pc + 2) & 0xFFFF;
-  c.pc = (next & 0xF800) | ((op >> 5) << 8) | c.B1();
-}
+TARX_INLINE void Ajmp(Core& c, unsigned) { c.pc = c.Target(); }
 // 11 31 .. F1, 2, ACALL addr11
-TARX_INLINE void Acall(Core& c, unsigned op) {
-  const uint8_t low = c.B1();
+TARX_INLINE void Acall(Core& c, unsigned) {
   c.pc += 2;
-  c.Call((c.pc & 0xF800) | ((op >> 5) << 8) | low);
+  c.Call(c.Target());
 }
 // 02, 3, LJMP addr16
-TARX_INLINE void Ljmp(Core& c, unsigned) { c.pc = c.B1() * 256u + c.B2(); }
+TARX_INLINE void Ljmp(Core& c, unsigned) { c.pc = c.Target(); }
 // 12, 3, LCALL addr16
 TARX_INLINE void Lcall(Core& c, unsigned) {
-  const uint32_t target = c.B1() * 256u + c.B2();
   c.pc += 3;
-  c.Call(target);
+  c.Call(c.Target());
 }
 // 22, 1, RET; 32, 1, RETI (the same here; with the peripheral model RETI also ends the
 // interrupt level in service, see AfterInstruction)
@@ -160,40 +154,25 @@ TARX_INLINE void Ret(Core& c, unsigned) {
   c.pc = high * 256u + low;
 }
 // 80, 2, SJMP rel
-TARX_INLINE void Sjmp(Core& c, unsigned) {
-  const uint8_t rel = c.B1();
-  c.pc += 2;
-  c.JumpRel(rel);
-}
+TARX_INLINE void Sjmp(Core& c, unsigned) { c.pc = c.Target(); }
 // 73, 1, JMP @A+DPTR
 TARX_INLINE void JmpAtADptr(Core& c, unsigned) { c.pc = c.A() + c.Dptr(); }
 // 40 JC / 50 JNC / 60 JZ / 70 JNZ, 2, rel
-TARX_INLINE void JumpIf(Core& c, bool taken) {
-  const uint8_t rel = c.B1();
-  c.pc += 2;
-  if (taken) c.JumpRel(rel);
-}
+TARX_INLINE void JumpIf(Core& c, bool taken) { c.pc = taken ? c.Target() : c.pc + 2; }
 TARX_INLINE void Jc(Core& c, unsigned) { JumpIf(c, c.Cy()); }
 TARX_INLINE void Jnc(Core& c, unsigned) { JumpIf(c, !c.Cy()); }
 TARX_INLINE void Jz(Core& c, unsigned) { JumpIf(c, c.A() == 0); }
 TARX_INLINE void Jnz(Core& c, unsigned) { JumpIf(c, c.A() != 0); }
 // 20 JB / 30 JNB / 10 JBC, 3, bit,rel
-TARX_INLINE void Jb(Core& c, unsigned) {
-  const uint8_t bit = c.B1(), rel = c.B2();
-  c.pc += 3;
-  if (c.GetBit(bit)) c.JumpRel(rel);
-}
-TARX_INLINE void Jnb(Core& c, unsigned) {
-  const uint8_t bit = c.B1(), rel = c.B2();
-  c.pc += 3;
-  if (!c.GetBit(bit)) c.JumpRel(rel);
-}
+TARX_INLINE void Jb(Core& c, unsigned) { c.pc = c.GetBit(c.B1()) ? c.Target() : c.pc + 3; }
+TARX_INLINE void Jnb(Core& c, unsigned) { c.pc = c.GetBit(c.B1()) ? c.pc + 3 : c.Target(); }
 TARX_INLINE void Jbc(Core& c, unsigned) {
-  const uint8_t bit = c.B1(), rel = c.B2();
-  c.pc += 3;
+  const uint8_t bit = c.B1();
   if (c.GetBit(bit)) {
     c.PutBit(bit, false);
-    c.JumpRel(rel);
+    c.pc = c.Target();
+  } else {
+    c.pc += 3;
   }
 }
 // B4, 3, CJNE A,#d,rel
@@ -206,15 +185,11 @@ TARX_INLINE void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, c.AtRi(op), 
 TARX_INLINE void CjneRnImm(Core& c, unsigned op) { CompareJump(c, c.r[op & 7], c.B1()); }
 // D8-DF, 2, DJNZ Rn,rel
 TARX_INLINE void DjnzRn(Core& c, unsigned op) {
-  const uint8_t rel = c.B1();
-  c.pc += 2;
-  if (--c.r[op & 7] != 0) c.JumpRel(rel);
+  c.pc = --c.r[op & 7] != 0 ? c.Target() : c.pc + 2;
 }
 // D5, 3, DJNZ dir,rel
 TARX_INLINE void DjnzDir(Core& c, unsigned) {
-  const uint8_t address = c.B1(), rel = c.B2();
-  c.pc += 3;
-  if (--c.Dir(address) != 0) c.JumpRel(rel);
+  c.pc = --c.Dir(c.B1()) != 0 ? c.Target() : c.pc + 3;
 }
 
 // E8-EF, 1, MOV A,Rn
@@ -819,13 +794,14 @@ void Simulator::ExecuteOne() {
   uint8_t* const ram = m->InternalMemory.data();
   const int bank = ram[sfr::PSW] & 0x18;
   m->RegisterBankBase = bank;
-  Core c{m->CodeMemory.data(), ram,   m->XdataMemory.data(), ram + bank,
-         uint32_t(m->TargetPC) & 0xFFFF, &run_, m->Peripherals.cycles, &m->Peripherals,
-         SerialFor<kRecord>(m), nullptr};
+  const uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
+  const DecodedInstruction decoded = Decode(m->CodeMemory.data(), pc);
+  Core c{&decoded, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank, pc, &run_,
+         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), nullptr};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
   uint8_t* log = nullptr;
   if constexpr (kRecord) log = history_->Room(*m, int32_t(c.pc));
-  Step<kRecord, kModel>(c, c.code[c.pc], log);
+  Step<kRecord, kModel>(c, decoded.op, log);
   if constexpr (kRecord) history_->Commit(log, 1);
   m->TargetPC = int32_t(c.pc & 0xFFFF);
   m->Peripherals.cycles = c.cycles;
@@ -883,8 +859,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     return result;
   }
   PeripheralClock clock;
-  Core c{m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // r set per step
-         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};
+  const DecodedInstruction* const records = decoded_.Sync(m->CodeMemory.data());
+  Core c{records, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // d, r, pc
+         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};  // set per step
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   int bank = m->RegisterBankBase;
@@ -930,7 +907,8 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       ++n;
       if constexpr (kScheduled) {
         start = c.cycles;
-        StepScheduled(c, c.code[pc], start, next_look);
+        c.d = records + pc;
+        StepScheduled(c, c.d->op, start, next_look);
         if (start >= next_look) [[unlikely]] {
           const Look look = LookAfter(c, pc, start);
           c.cycles = look.cycles;
@@ -945,7 +923,8 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
         }
       } else if constexpr (kModel) {
         const uint32_t taken = m->Peripherals.interrupts_taken;
-        Step<kRecord, kModel>(c, c.code[pc], log);
+        c.d = records + pc;
+        Step<kRecord, kModel>(c, c.d->op, log);
         if (m->Peripherals.interrupts_taken != taken && stop_on_interrupt) {
           pc = c.pc & 0xFFFF;
           result.end = RunEnd::kInterrupt;
@@ -953,7 +932,8 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
           break;
         }
       } else {
-        Step<kRecord, kModel>(c, c.code[pc], log);
+        c.d = records + pc;
+        Step<kRecord, kModel>(c, c.d->op, log);
       }
       pc = c.pc & 0xFFFF;
       if (flags[pc] & BreakpointMap::kProgramBreak) [[unlikely]] {

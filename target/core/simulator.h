@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "target/core/breakpoint_map.h"
+#include "target/core/decoded_code.h"
 #include "target/core/execution_history.h"
 #include "target/core/machine_state.h"
 #include "target/core/run_variables.h"
@@ -81,6 +82,7 @@ class Simulator {
   MachineState& m_;
   RunVariables& run_;
   ExecutionHistory* history_ = nullptr;
+  DecodedCode decoded_;  // the run loop's records of code memory
 };
 
 }  // namespace tarx

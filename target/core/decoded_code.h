@@ -1,0 +1,62 @@
+// Code memory decoded once per address: the run loop dispatches on these records instead of
+// decoding the bytes at every instruction, and takes a jump's, call's or branch's fixed target
+// from its record instead of computing it from the PC and the offset. Length and machine cycles
+// are constants of each opcode's case in the dispatcher, so a record does not repeat them.
+//
+// The records follow code memory through a copy of the bytes they were decoded from: Sync, at the
+// start of every run, compares the copy with code memory and decodes again the records that a
+// changed byte belongs to (the user's edits, a load, the pod download, a checkpoint restored).
+// Code memory changes only while no run is going on; the program itself cannot write it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "target/core/opcode_table.h"
+
+namespace tarx {
+
+struct DecodedInstruction {
+  uint8_t op = 0;
+  uint8_t b1 = 0;  // the bytes after the opcode (wrapping past FFFFh)
+  uint8_t b2 = 0;
+  uint8_t spare = 0;
+  uint16_t target = 0;  // AJMP, LJMP, SJMP, ACALL, LCALL and the conditional branches
+  uint16_t spare2 = 0;
+};
+
+inline DecodedInstruction Decode(const uint8_t* code, uint32_t pc) {
+  pc &= 0xFFFF;
+  DecodedInstruction d;
+  d.op = code[pc];
+  d.b1 = code[(pc + 1) & 0xFFFF];
+  d.b2 = code[(pc + 2) & 0xFFFF];
+  const OpcodeInfo& info = kOpcodeTable[d.op];
+  const uint32_t next = pc + info.length;
+  if ((d.op & 0x0F) == 0x01) {  // AJMP, ACALL: the 2 KB page of the next instruction
+    d.target = uint16_t(((pc + 2) & 0xF800) | ((d.op >> 5) << 8) | d.b1);
+  } else if (d.op == 0x02 || d.op == 0x12) {  // LJMP, LCALL
+    d.target = uint16_t(d.b1 * 256u + d.b2);
+  } else if (d.op == 0x80 || info.flow == FlowClass::kConditionalBranch) {
+    const uint8_t rel = info.length == 2 ? d.b1 : d.b2;  // the offset is the last byte
+    d.target = uint16_t(next + uint32_t(int32_t(int8_t(rel))));
+  }
+  return d;
+}
+
+class DecodedCode {
+ public:
+  DecodedCode() = default;
+  DecodedCode(const DecodedCode&) = delete;
+  DecodedCode& operator=(const DecodedCode&) = delete;
+
+  // The records of all 64 KB, matching `code` (kCodeSpaceSize bytes) as it is now.
+  const DecodedInstruction* Sync(const uint8_t* code);
+
+ private:
+  std::unique_ptr<std::array<uint8_t, 0x10000>> bytes_;  // what the records were decoded from
+  std::unique_ptr<DecodedInstruction[]> records_;
+};
+
+}  // namespace tarx
