@@ -950,13 +950,13 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       }
     }
     executed += n;
-    // Between chunks, where the stop flags are polled: a front end shows a long run's count.
-    run->RunningCycles.store(c.cycles, std::memory_order_relaxed);
     if (end) break;
     if (executed == limits.max_instructions) {
       result.end = RunEnd::kLimit;
       break;
     }
+    // Between chunks, where the stop flags are polled: a front end shows a long run's count.
+    run->RunningCycles.store(c.cycles, std::memory_order_relaxed);
     if (stopped()) {
       result.end = RunEnd::kStopped;
       break;
