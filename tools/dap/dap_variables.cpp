@@ -296,7 +296,8 @@ void DapServer::SetVariable(const Json& request) {
   ScopeSwitch scope(s.debug, container.module, container.procedure);
   if (found != references_.end() && found->second.kind == VariableContainer::Kind::kChildren) {
     const std::string& parent = found->second.expression;
-    if (name.rfind('*', 0) == 0 || name.rfind(parent, 0) == 0) expression = name;
+    if (name == "*" + parent) expression = PointeeOf(parent);
+    else if (name.rfind(parent, 0) == 0) expression = name;
     else expression = parent + (name.rfind('[', 0) == 0 ? "" : ".") + name;
   }
   const ValueContext context{m, s.debug, s.run};

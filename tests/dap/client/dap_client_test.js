@@ -137,6 +137,10 @@ test('SDCC program: a C line, its stack, locals and globals, next, stepBack, mem
     const globals = (await dc.variablesRequest({ variablesReference: scopes[1].variablesReference })).body.variables;
     assert.strictEqual(valueOf(globals, 'base'), '7');
     assert.strictEqual(valueOf(globals, 'total'), '0');
+    // Written through the pointer: base, low byte first as SDCC keeps it.
+    const set = await dc.setVariableRequest({ variablesReference: p.variablesReference, name: '*p', value: '9' });
+    assert.strictEqual(set.body.value, '9');
+    assert.strictEqual((await dc.evaluateRequest({ expression: 'base', context: 'watch' })).body.result, '9');
 
     // 28 is not over 100: next goes to the return.
     const returnLine = lineOf(source, 'return product + factor;');
@@ -146,7 +150,7 @@ test('SDCC program: a C line, its stack, locals and globals, next, stepBack, mem
 
     const base = await dc.evaluateRequest({ expression: 'base', context: 'hover' });
     const memory = await dc.send('readMemory', { memoryReference: base.body.memoryReference, count: 2 });
-    assert.deepStrictEqual([...Buffer.from(memory.body.data, 'base64')], [7, 0]);  // low byte first
+    assert.deepStrictEqual([...Buffer.from(memory.body.data, 'base64')], [9, 0]);  // low byte first
 
     await Promise.all([dc.stepBackRequest({ threadId: 1 }), dc.assertStoppedLocation('step', { path: source, line: ifLine })]);
   } finally {
