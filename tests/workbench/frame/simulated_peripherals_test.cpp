@@ -2,6 +2,8 @@
 // profile, the SERIAL tab with a program's output and the user's typing, and the cycles pane
 // with its stopwatch and clock frequency. The programs are hand-assembled: a UART "hello" that
 // polls TI and a receive-echo that sends each byte back plus one, both at timer-1 baud rates.
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -213,6 +215,9 @@ class SimulatedPeripheralsTest : public QObject {
     QTest::keyClick(console, Qt::Key_Return);  // CR comes back as 0Eh
     QTest::keyClick(console, Qt::Key_B, Qt::ControlModifier);  // 02h as 03h
     QTRY_COMPARE(console->toPlainText(), QStringLiteral("bcd\\x0E\\x03"));
+    QApplication::clipboard()->setText(QStringLiteral("xy\n"));  // a pasted line ends as Enter
+    QTest::keySequence(console, QKeySequence::Paste);
+    QTRY_COMPARE(console->toPlainText(), QStringLiteral("bcd\\x0E\\x03yz\\x0E"));
     QCOMPARE(bench.app->serial_link->PendingInput(), size_t(0));
     QVERIFY(frame.Execute(cmd::kHalt));
     QTRY_COMPARE(bench.app->run.RunState.load(), -1);
@@ -260,6 +265,31 @@ class SimulatedPeripheralsTest : public QObject {
     bench.Stop();
     QVERIFY(bench.Start());
     QCOMPARE(bench.frame().cyclesPane()->clock_mhz(), 24.0);
+  }
+
+  // The pane's and the console's right-click menus hold their commands.
+  void contextMenus() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    auto menu_texts = [](QWidget* target) {
+      QStringList texts;
+      QTimer::singleShot(50, [&texts] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        for (QAction* action : popup->actions())
+          if (!action->isSeparator()) texts << action->text();
+        popup->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              target->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(target, &event);
+      return texts;
+    };
+    QCOMPARE(menu_texts(frame.cyclesPane()),
+             (QStringList{"Reset Stopwatch", "Clock Frequency...", "Simulate Peripherals"}));
+    QCOMPARE(menu_texts(Console(frame)->viewport()),
+             (QStringList{"Copy", "Paste", "Select All", "Clear"}));
   }
 
   // A long run moves the pane while it goes on, not only when it stops.
