@@ -125,10 +125,14 @@ TARX_PERIPHERAL_INLINE void SeePins(uint8_t* ram, PeripheralState& p) {
   using namespace bits;
   const uint8_t p3 = ram[sfr::P3], p1 = ram[sfr::P1];
   const uint8_t fall3 = uint8_t(p.p3_seen & ~p3), fall1 = uint8_t(p.p1_seen & ~p1);
-  p.p3_seen = p3;
-  p.p1_seen = p1;
-  p.pending_edges |= uint8_t(((fall3 & kT0Pin) ? kEdgeT0 : 0) | ((fall3 & kT1Pin) ? kEdgeT1 : 0) |
-                             ((fall1 & kT2Pin) ? kEdgeT2 : 0) | ((fall1 & kT2exPin) ? kEdgeT2ex : 0));
+  // Bytes are stored only when they change: a recording run compares them as whole words
+  // afterwards, and a wide load over a fresh narrow store stalls.
+  if (p.p3_seen != p3) p.p3_seen = p3;
+  if (p.p1_seen != p1) p.p1_seen = p1;
+  if (fall3 | fall1)
+    p.pending_edges |=
+        uint8_t(((fall3 & kT0Pin) ? kEdgeT0 : 0) | ((fall3 & kT1Pin) ? kEdgeT1 : 0) |
+                ((fall1 & kT2Pin) ? kEdgeT2 : 0) | ((fall1 & kT2exPin) ? kEdgeT2ex : 0));
   uint8_t tcon = ram[sfr::TCON];
   if (tcon & IT0) {
     if (fall3 & kInt0Pin) tcon |= IE0;
@@ -140,7 +144,7 @@ TARX_PERIPHERAL_INLINE void SeePins(uint8_t* ram, PeripheralState& p) {
   } else {
     tcon = uint8_t((p3 & kInt1Pin) ? tcon & ~IE1 : tcon | IE1);
   }
-  ram[sfr::TCON] = tcon;
+  if (ram[sfr::TCON] != tcon) ram[sfr::TCON] = tcon;
 }
 
 // `n` machine cycles for the timers and the serial port: those of the instruction before the
@@ -150,7 +154,7 @@ TARX_PERIPHERAL_INLINE void Advance(uint8_t* ram, PeripheralState& p, SerialLink
   using namespace bits;
   const uint8_t p3 = ram[sfr::P3];
   const uint8_t edges = p.pending_edges;
-  p.pending_edges = 0;
+  if (edges) p.pending_edges = 0;
   uint8_t tcon = ram[sfr::TCON];
 
   // Timers 0 and 1: a timer counts machine cycles, a counter falling edges of its pin; both run
@@ -176,7 +180,7 @@ TARX_PERIPHERAL_INLINE void Advance(uint8_t* ram, PeripheralState& p, SerialLink
       if (t1_overflows && mode0 != 3) tcon |= TF1;
     }
   }
-  ram[sfr::TCON] = tcon;
+  if (ram[sfr::TCON] != tcon) ram[sfr::TCON] = tcon;
 
   // Timer 2.
   unsigned t2_overflows = 0;

@@ -612,15 +612,23 @@ TARX_INLINE bool AfterInstruction(Core& c, unsigned op, unsigned written_sfr,
 // One instruction, with P right afterwards provided it was right before; with kRecord its undo
 // record goes first, with kModel the peripherals follow it. Recording with the model, the
 // watched bytes are taken before the timers advance and the model record follows (see
-// undo_record.h); the cycle counter is kept current for the serial journal.
+// undo_record.h); the cycle counter is kept current for the serial journal. `watched`, when
+// given, holds the watched bytes as the last instruction left them (valid when `*watched_valid`)
+// and receives them as this one leaves them.
 template <bool kRecord, bool kModel>
-TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
+TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log,
+                      [[maybe_unused]] undo::ModelBefore* watched = nullptr,
+                      [[maybe_unused]] bool* watched_valid = nullptr) {
   [[maybe_unused]] const uint32_t start = c.pc;
   [[maybe_unused]] unsigned written = 0;
-  [[maybe_unused]] undo::ModelBefore before;
+  [[maybe_unused]] undo::ModelBefore fresh;
+  [[maybe_unused]] undo::ModelBefore* before = &fresh;
   if constexpr (kRecord && kModel) {
     c.per->cycles = c.cycles;
-    undo::TakeModelBefore(before, c.ram, *c.per);
+    if (watched && *watched_valid)
+      before = watched;
+    else
+      undo::TakeModelBefore(fresh, c.ram, *c.per);
   }
   if constexpr (kModel) peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
   switch (op) {
@@ -630,11 +638,17 @@ TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
     CASE64(0xC0)
   }
   if constexpr (kModel) {
-    c.per->cycles_due = kOpcodeCycles[op];
+    if (c.per->cycles_due != kOpcodeCycles[op]) c.per->cycles_due = kOpcodeCycles[op];
     [[maybe_unused]] uint8_t interrupt[undo::kModelInterruptBytes];
     [[maybe_unused]] const bool vectored = AfterInstruction<kRecord>(c, op, written, interrupt);
-    if constexpr (kRecord)
-      log = undo::FinishModel(log, before, c.ram, *c.per, written, vectored, interrupt);
+    if constexpr (kRecord) {
+      undo::ModelBefore now;
+      log = undo::FinishModel(log, *before, c.ram, *c.per, written, vectored, interrupt, now);
+      if (watched) {
+        *watched = now;
+        *watched_valid = true;
+      }
+    }
   }
 }
 
@@ -885,6 +899,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     clock.link_asked = false;
   }
   const bool stop_on_interrupt = limits.stop_on_interrupt;
+  // Recording with the model: the watched bytes carried from one instruction to the next.
+  [[maybe_unused]] undo::ModelBefore watched;
+  [[maybe_unused]] bool watched_valid = false;
   uint64_t executed = 0;
   for (;;) {
     const uint64_t chunk = std::min(limits.max_instructions - executed, kStopPollInstructions);
@@ -924,7 +941,7 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       } else if constexpr (kModel) {
         const uint32_t taken = m->Peripherals.interrupts_taken;
         c.d = records + pc;
-        Step<kRecord, kModel>(c, c.d->op, log);
+        Step<kRecord, kModel>(c, c.d->op, log, &watched, &watched_valid);
         if (m->Peripherals.interrupts_taken != taken && stop_on_interrupt) {
           pc = c.pc & 0xFFFF;
           result.end = RunEnd::kInterrupt;

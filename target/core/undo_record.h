@@ -310,14 +310,16 @@ inline uint8_t* PutChanged(uint8_t* p, uint64_t before, uint64_t now, unsigned f
 // Writes the model record after an instruction at p (when anything watched changed, the
 // instruction wrote a watched SFR, or the model vectored) and returns its end. `written` is the
 // SFR the instruction wrote (0 none); `interrupt` holds the old SP, the old stack bytes and the
-// return address when `vectored`.
+// return address when `vectored`. The watched bytes as they are now go to `now`: the next
+// instruction's before, unless something else changes them first.
 [[gnu::always_inline]] inline uint8_t* FinishModel(uint8_t* p, const ModelBefore& b,
                                                    const uint8_t* ram, const PeripheralState& per,
                                                    unsigned written, bool vectored,
-                                                   const uint8_t* interrupt) {
+                                                   const uint8_t* interrupt, ModelBefore& now) {
   const uint8_t* state = reinterpret_cast<const uint8_t*>(&per) + kStateOffset;
   uint64_t any = 0;
-  uint64_t now_sfr[3], now_state[kStateWords];
+  uint64_t* const now_sfr = now.sfr;
+  uint64_t* const now_state = now.state;
   for (unsigned i = 0; i < 3; ++i) any |= b.sfr[i] ^ (now_sfr[i] = Word(ram + kSfrRows[i]));
   for (unsigned i = 0; i < kStateWords; ++i)
     any |= b.state[i] ^ (now_state[i] = Word(state + 8 * i));
