@@ -2,7 +2,8 @@
 // the new PC, poll the halt and stop flags, every instruction) on three nested DJNZ loops of
 // about 34 million instructions, and the same program on s51 in the same run; prints the ratio.
 // The same loops with the peripheral model on and timer 0 interrupting every 256 cycles run on
-// both simulators as well, and on ours also with the execution history recording.
+// both simulators as well; on ours both programs also run with the execution history recording,
+// which makes four set-ups: bare, model, recording, both.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -46,6 +47,7 @@ constexpr long kTimerLoopInstructions = 4 + kInstructions;  // LJMP and set-up, 
 double g_ours_per_second = 0, g_go_per_second = 0, g_s51_per_second = 0;
 double g_model_per_second = 0, g_s51_model_per_second = 0;
 double g_model_record_per_second = 0, g_model_record_bytes = 0;
+double g_record_per_second = 0, g_record_bytes = 0;
 
 // Both sides are timed in CPU seconds: the machine is shared, and wall time would measure the
 // other processes as much as the simulators.
@@ -149,6 +151,41 @@ void BM_GoPeripherals(benchmark::State& state) {
   g_model_per_second = double(executed) / seconds;
 }
 BENCHMARK(BM_GoPeripherals)->Unit(benchmark::kMillisecond);
+
+// The bare DJNZ loops with the execution history recording (no model).
+void BM_GoRecording(benchmark::State& state) {
+  auto machine = std::make_unique<tarx::MachineState>();
+  auto map = std::make_unique<tarx::BreakpointMap>();
+  map->Clear();
+  (*map)[kEnd] |= tarx::BreakpointMap::kProgramBreak;
+  tarx::RunVariables run;
+  run.RunState = tarx::kGo;
+  run.TargetStarted = 1;
+  tarx::Simulator simulator(*machine, run);
+  auto history = std::make_unique<tarx::ExecutionHistory>();  // 256 MB, a ring
+  simulator.set_history(history.get());
+  std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
+  // One pass untimed: the ring's memory is touched once per session, not per run.
+  machine->ResetForStart();
+  history->Reset(*machine);
+  simulator.Go(*map);
+  long executed = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    machine->ResetForStart();
+    history->Reset(*machine);
+    const double start = ThreadCpuSeconds();
+    simulator.Go(*map);
+    seconds += ThreadCpuSeconds() - start;
+    executed += kInstructions;
+    if (machine->TargetPC != kEnd || history->position() != uint64_t(kInstructions))
+      state.SkipWithError("the program did not end where it should, or was not recorded");
+    g_record_bytes = double(history->record_bytes()) / double(history->reachable());
+  }
+  state.SetItemsProcessed(executed);
+  g_record_per_second = double(executed) / seconds;
+}
+BENCHMARK(BM_GoRecording)->Unit(benchmark::kMillisecond);
 
 // The same with the execution history recording as well (the loop the backward commands go back
 // through); the bytes of undo log per instruction it writes.
@@ -304,38 +341,36 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The four set-ups of the Go loop, each against s51 on the same program: the DJNZ loops for
+  // bare and recording, the loops with timer 0 interrupting for the model and both.
   if (g_s51_per_second > 0)
-    std::printf("s51:                       %6.1f million instructions per second\n",
+    std::printf("s51:                  %7.1f million instructions per second\n",
                 g_s51_per_second / 1e6);
+  if (g_s51_model_per_second > 0)
+    std::printf("s51 with timer 0:     %7.1f million instructions per second\n",
+                g_s51_model_per_second / 1e6);
+  if (g_ours_per_second > 0) {
+    std::printf("ExecuteInstruction loop: %6.1f million instructions per second",
+                g_ours_per_second / 1e6);
+    if (g_s51_per_second > 0) std::printf(", %.1f times s51", g_ours_per_second / g_s51_per_second);
+    std::printf("\n");
+  }
   const struct {
     const char* name;
-    double rate;
-  } ours[] = {{"ExecuteInstruction loop:", g_ours_per_second}, {"Simulator::Go:", g_go_per_second}};
-  for (const auto& o : ours) {
-    if (o.rate <= 0) continue;
-    std::printf("%-26s %6.1f million instructions per second", o.name, o.rate / 1e6);
-    if (g_s51_per_second > 0) std::printf(", %.1f times s51", o.rate / g_s51_per_second);
+    double rate, s51, bytes;
+  } setups[] = {
+      {"Go, bare:", g_go_per_second, g_s51_per_second, 0},
+      {"Go, model:", g_model_per_second, g_s51_model_per_second, 0},
+      {"Go, recording:", g_record_per_second, g_s51_per_second, g_record_bytes},
+      {"Go, model+recording:", g_model_record_per_second, g_s51_model_per_second,
+       g_model_record_bytes},
+  };
+  for (const auto& setup : setups) {
+    if (setup.rate <= 0) continue;
+    std::printf("%-21s %7.1f million instructions per second", setup.name, setup.rate / 1e6);
+    if (setup.s51 > 0) std::printf(", %6.1f times s51", setup.rate / setup.s51);
+    if (setup.bytes > 0) std::printf("; %.1f bytes of log per instruction", setup.bytes);
     std::printf("\n");
-  }
-  if (g_s51_model_per_second > 0)
-    std::printf("s51 with timer 0:          %6.1f million instructions per second\n",
-                g_s51_model_per_second / 1e6);
-  if (g_model_per_second > 0) {
-    std::printf("Go with peripherals:       %6.1f million instructions per second",
-                g_model_per_second / 1e6);
-    if (g_go_per_second > 0) std::printf(", %.2f of the bare Go loop", g_model_per_second / g_go_per_second);
-    if (g_s51_model_per_second > 0)
-      std::printf(", %.1f times s51", g_model_per_second / g_s51_model_per_second);
-    std::printf("\n");
-  }
-  if (g_model_record_per_second > 0) {
-    std::printf("Go with peripherals, recording: %6.1f million instructions per second",
-                g_model_record_per_second / 1e6);
-    if (g_model_per_second > 0)
-      std::printf(", %.2f of the model without recording", g_model_record_per_second / g_model_per_second);
-    if (g_s51_model_per_second > 0)
-      std::printf(", %.1f times s51", g_model_record_per_second / g_s51_model_per_second);
-    std::printf("; %.1f bytes of log per instruction\n", g_model_record_bytes);
   }
   return 0;
 }
