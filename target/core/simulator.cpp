@@ -878,7 +878,6 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
          m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};  // set per step
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
-  int bank = m->RegisterBankBase;
   // The history's write cursor, kept in a register; committed when a block fills and at the end.
   uint8_t* log = nullptr;
   [[maybe_unused]] uint8_t* log_limit = nullptr;
@@ -905,11 +904,10 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   uint64_t executed = 0;
   for (;;) {
     const uint64_t chunk = std::min(limits.max_instructions - executed, kStopPollInstructions);
-    uint64_t n = 0;
+    uint64_t left = chunk;
     bool end = false;
-    while (n < chunk) {
-      bank = ram[sfr::PSW] & 0x18;
-      c.r = ram + bank;
+    do {
+      c.r = ram + (ram[sfr::PSW] & 0x18);
       c.pc = pc;
       if constexpr (kRecord) {
         if (log > log_limit) {
@@ -921,7 +919,6 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
         }
         ++recorded;
       }
-      ++n;
       if constexpr (kScheduled) {
         start = c.cycles;
         c.d = records + pc;
@@ -965,7 +962,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
           break;
         }
       }
-    }
+    } while (--left != 0);
+    // Instructions run in this chunk: all of it, or up to the one that ended the run.
+    const uint64_t n = chunk - left + (end ? 1 : 0);
     executed += n;
     if (end) break;
     if (executed == limits.max_instructions) {
@@ -985,7 +984,7 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     HandOverCycles(ram, m->Peripherals, c.link, clock, start);
     m->Peripherals.cycles_due = uint8_t(c.cycles - start);
   }
-  m->RegisterBankBase = bank;  // as the last instruction found it
+  m->RegisterBankBase = int(c.r - ram);  // as the last instruction found it
   m->TargetPC = int32_t(pc);
   m->Peripherals.cycles = c.cycles;
   result.executed = executed;
