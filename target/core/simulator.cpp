@@ -949,7 +949,15 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
         c.d = records + pc;
         Step<kRecord, kModel>(c, c.d->op, log);
       }
-      pc = c.pc & 0xFFFF;
+      // Only an instruction at the very top of code memory runs past FFFFh: without the model a
+      // branch the predictor learns, where a mask would lengthen the chain from one PC to the
+      // next, is measured a little faster; with the model the mask is.
+      if constexpr (kModel) {
+        pc = c.pc & 0xFFFF;
+      } else {
+        pc = c.pc;
+        if (pc > 0xFFFF) [[unlikely]] pc &= 0xFFFF;
+      }
       if (flags[pc] & BreakpointMap::kProgramBreak) [[unlikely]] {
         result.end = RunEnd::kBreakpoint;
         end = true;
