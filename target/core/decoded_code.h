@@ -26,21 +26,44 @@ struct DecodedInstruction {
   uint16_t spare2 = 0;
 };
 
+// Where an opcode's fixed target comes from.
+enum class TargetKind : uint8_t { kNone, kPage, kAbsolute, kRelative1, kRelative2 };
+inline constexpr auto kTargetKinds = [] {
+  std::array<TargetKind, 256> kinds{};
+  for (int op = 0; op < 256; ++op) {
+    const OpcodeInfo& info = kOpcodeTable[op];
+    if ((op & 0x0F) == 0x01)
+      kinds[op] = TargetKind::kPage;  // AJMP, ACALL: the 2 KB page of the next instruction
+    else if (op == 0x02 || op == 0x12)
+      kinds[op] = TargetKind::kAbsolute;  // LJMP, LCALL
+    else if (op == 0x80 || info.flow == FlowClass::kConditionalBranch)
+      // The offset is the last byte.
+      kinds[op] = info.length == 2 ? TargetKind::kRelative1 : TargetKind::kRelative2;
+  }
+  return kinds;
+}();
+
 inline DecodedInstruction Decode(const uint8_t* code, uint32_t pc) {
   pc &= 0xFFFF;
   DecodedInstruction d;
   d.op = code[pc];
   d.b1 = code[(pc + 1) & 0xFFFF];
   d.b2 = code[(pc + 2) & 0xFFFF];
-  const OpcodeInfo& info = kOpcodeTable[d.op];
-  const uint32_t next = pc + info.length;
-  if ((d.op & 0x0F) == 0x01) {  // AJMP, ACALL: the 2 KB page of the next instruction
-    d.target = uint16_t(((pc + 2) & 0xF800) | ((d.op >> 5) << 8) | d.b1);
-  } else if (d.op == 0x02 || d.op == 0x12) {  // LJMP, LCALL
-    d.target = uint16_t(d.b1 * 256u + d.b2);
-  } else if (d.op == 0x80 || info.flow == FlowClass::kConditionalBranch) {
-    const uint8_t rel = info.length == 2 ? d.b1 : d.b2;  // the offset is the last byte
-    d.target = uint16_t(next + uint32_t(int32_t(int8_t(rel))));
+  switch (kTargetKinds[d.op]) {
+    case TargetKind::kNone:
+      break;
+    case TargetKind::kPage:
+      d.target = uint16_t(((pc + 2) & 0xF800) | ((d.op >> 5) << 8) | d.b1);
+      break;
+    case TargetKind::kAbsolute:
+      d.target = uint16_t(d.b1 * 256u + d.b2);
+      break;
+    case TargetKind::kRelative1:
+      d.target = uint16_t(pc + 2 + uint32_t(int32_t(int8_t(d.b1))));
+      break;
+    case TargetKind::kRelative2:
+      d.target = uint16_t(pc + 3 + uint32_t(int32_t(int8_t(d.b2))));
+      break;
   }
   return d;
 }
