@@ -1,6 +1,7 @@
 // Simulator speed in the Go loop as run control drives it (execute, test the breakpoint map at
-// the new PC, poll the halt and stop flags, every instruction) on three nested DJNZ loops of
-// about 34 million instructions, and the same program on s51 in the same run; prints the ratio.
+// the new PC every instruction, poll the halt and stop flags every few thousand) on three nested
+// DJNZ loops of about 34 million instructions, and the same program on s51 in the same run;
+// prints the ratio. The ExecuteInstruction loop is the single-step path driven the same way.
 // The same loops with the peripheral model on and timer 0 interrupting every 256 cycles run on
 // both simulators as well; on ours both programs also run with the execution history recording,
 // which makes four set-ups: bare, model, recording, both.
