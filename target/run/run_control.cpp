@@ -269,7 +269,10 @@ void RunControl::SetNewPC(int value, int32_t code_size) {
   m_.TargetPC = value & 0xFFFF;
   if (code_size != 0) {
     run_.TargetStarted.store(1);
+    // The run end shows the new PC line and refreshes every window once; a refresh here as
+    // well would make that one find nothing changed and take the new PC's red mark away.
     messages_.PostRunEnd();
+    return;
   }
   views_.UpdateState();
 }

@@ -387,9 +387,12 @@ TEST(RunControlSource, StopShowsSourceOrFallsBackToTheDisassembly) {
   EXPECT_EQ(rig.debug.display, display::kDisassembly);
   EXPECT_EQ(rig.views.disassembly_shown, 1);
   rig.debug.display = display::kMixed;
+  const long updates = rig.views.updates;
   rig.control->SetNewPC(0x0007, 0x25);  // Set New PC shows the new line through UM_RUN_END
   rig.Settle();
   EXPECT_EQ(rig.views.mixed_shown, 1);
+  // One refresh, so that the windows mark the new PC as changed and keep the mark.
+  EXPECT_EQ(rig.views.updates, updates + 1);
   rig.control->Stop();
   EXPECT_EQ(rig.debug.current_module, -1);
   EXPECT_EQ(rig.debug.current_procedure, -1);

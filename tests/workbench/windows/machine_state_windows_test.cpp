@@ -451,7 +451,13 @@ class MachineStateWindowsTest : public QObject {
     QVERIFY(bench.app->run.TargetStarted.load());
     QTRY_COMPARE(editor->pcLine(), 49);
     QCOMPARE(cpu->rememberedValue(kPc), line49);
-
+    // Set New PC does the same; the new PC stays marked as changed once its line is shown.
+    AnswerModify("155", QString::asprintf("0x%04X", unsigned(line49 + 3)));
+    QVERIFY(frame.Execute(cmd::kSetNewPc));
+    QCOMPARE(int(m.TargetPC), line49 + 3);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCOMPARE(cpu->rememberedValue(kPc), line49 + 3);
+    QVERIFY(cpu->changedAtLastStop(kPc));
   }
 
   // A timer flag set by hand in the peripheral window: the next step leaves "JNB TF0,$".
