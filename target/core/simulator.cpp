@@ -40,6 +40,7 @@ struct PeripheralClock {
 // instruction's address when the handler returns (not yet reduced to 16 bits).
 struct Core {
   const DecodedInstruction* d;  // the instruction's record: its operand bytes and fixed target
+  bool targets_decoded;  // a run: d holds the target; a step: d holds only the operand bytes
   uint8_t* code;
   uint8_t* ram;   // InternalMemory
   uint8_t* xram;  // XdataMemory
@@ -53,7 +54,20 @@ struct Core {
 
   uint8_t B1() const { return d->b1; }
   uint8_t B2() const { return d->b2; }
-  uint32_t Target() const { return d->target; }
+  // The fixed target of jump, call or branch opcode `op` (a constant where handlers are
+  // inlined): from the record in a run, worked out from the operands for a single step, which
+  // decodes no more than it needs.
+  uint32_t Target(unsigned op) const {
+    if (targets_decoded) return d->target;
+    switch (kTargetKinds[op]) {
+      case TargetKind::kPage: return ((pc + 2) & 0xF800) | ((op >> 5) << 8) | d->b1;
+      case TargetKind::kAbsolute: return d->b1 * 256u + d->b2;
+      case TargetKind::kRelative1: return (pc + 2 + uint32_t(int32_t(int8_t(d->b1)))) & 0xFFFF;
+      case TargetKind::kRelative2: return (pc + 3 + uint32_t(int32_t(int8_t(d->b2)))) & 0xFFFF;
+      case TargetKind::kNone: break;
+    }
+    return 0;
+  }
   uint8_t& A() { return ram[sfr::ACC]; }
   uint8_t& Psw() { return ram[sfr::PSW]; }
   uint8_t& Dir(unsigned address) { return ram[address]; }
@@ -123,9 +137,9 @@ TARX_INLINE void SubbFromA(Core& c, unsigned y) {
 }
 
 // CJNE: CY <- first < second (unsigned); jump (rel = b2) when they differ.
-TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
+TARX_INLINE void CompareJump(Core& c, unsigned op, uint8_t first, uint8_t second) {
   c.SetCy(first < second);
-  c.pc = first != second ? c.Target() : c.pc + 3;
+  c.pc = first != second ? c.Target(op) : c.pc + 3;
 }
 
 // --- Handlers (opcode, length, mnemonic) ---
@@ -133,18 +147,20 @@ TARX_INLINE void CompareJump(Core& c, uint8_t first, uint8_t second) {
 // 00, 1, NOP; A5, 1, undefined (no operation)
 TARX_INLINE void Nop(Core& c, unsigned) { c.pc += 1; }
 // 01 21 .. E1, 2, AJMP addr11
-TARX_INLINE void Ajmp(Core& c, unsigned) { c.pc = c.Target(); }
+TARX_INLINE void Ajmp(Core& c, unsigned op) { c.pc = c.Target(op); }
 // 11 31 .. F1, 2, ACALL addr11
-TARX_INLINE void Acall(Core& c, unsigned) {
+TARX_INLINE void Acall(Core& c, unsigned op) {
+  const uint32_t target = c.Target(op);
   c.pc += 2;
-  c.Call(c.Target());
+  c.Call(target);
 }
 // 02, 3, LJMP addr16
-TARX_INLINE void Ljmp(Core& c, unsigned) { c.pc = c.Target(); }
+TARX_INLINE void Ljmp(Core& c, unsigned op) { c.pc = c.Target(op); }
 // 12, 3, LCALL addr16
-TARX_INLINE void Lcall(Core& c, unsigned) {
+TARX_INLINE void Lcall(Core& c, unsigned op) {
+  const uint32_t target = c.Target(op);
   c.pc += 3;
-  c.Call(c.Target());
+  c.Call(target);
 }
 // 22, 1, RET; 32, 1, RETI (the same here; with the peripheral model RETI also ends the
 // interrupt level in service, see AfterInstruction)
@@ -154,42 +170,44 @@ TARX_INLINE void Ret(Core& c, unsigned) {
   c.pc = high * 256u + low;
 }
 // 80, 2, SJMP rel
-TARX_INLINE void Sjmp(Core& c, unsigned) { c.pc = c.Target(); }
+TARX_INLINE void Sjmp(Core& c, unsigned op) { c.pc = c.Target(op); }
 // 73, 1, JMP @A+DPTR
 TARX_INLINE void JmpAtADptr(Core& c, unsigned) { c.pc = c.A() + c.Dptr(); }
 // 40 JC / 50 JNC / 60 JZ / 70 JNZ, 2, rel
-TARX_INLINE void JumpIf(Core& c, bool taken) { c.pc = taken ? c.Target() : c.pc + 2; }
-TARX_INLINE void Jc(Core& c, unsigned) { JumpIf(c, c.Cy()); }
-TARX_INLINE void Jnc(Core& c, unsigned) { JumpIf(c, !c.Cy()); }
-TARX_INLINE void Jz(Core& c, unsigned) { JumpIf(c, c.A() == 0); }
-TARX_INLINE void Jnz(Core& c, unsigned) { JumpIf(c, c.A() != 0); }
+TARX_INLINE void JumpIf(Core& c, unsigned op, bool taken) {
+  c.pc = taken ? c.Target(op) : c.pc + 2;
+}
+TARX_INLINE void Jc(Core& c, unsigned op) { JumpIf(c, op, c.Cy()); }
+TARX_INLINE void Jnc(Core& c, unsigned op) { JumpIf(c, op, !c.Cy()); }
+TARX_INLINE void Jz(Core& c, unsigned op) { JumpIf(c, op, c.A() == 0); }
+TARX_INLINE void Jnz(Core& c, unsigned op) { JumpIf(c, op, c.A() != 0); }
 // 20 JB / 30 JNB / 10 JBC, 3, bit,rel
-TARX_INLINE void Jb(Core& c, unsigned) { c.pc = c.GetBit(c.B1()) ? c.Target() : c.pc + 3; }
-TARX_INLINE void Jnb(Core& c, unsigned) { c.pc = c.GetBit(c.B1()) ? c.pc + 3 : c.Target(); }
-TARX_INLINE void Jbc(Core& c, unsigned) {
+TARX_INLINE void Jb(Core& c, unsigned op) { c.pc = c.GetBit(c.B1()) ? c.Target(op) : c.pc + 3; }
+TARX_INLINE void Jnb(Core& c, unsigned op) { c.pc = c.GetBit(c.B1()) ? c.pc + 3 : c.Target(op); }
+TARX_INLINE void Jbc(Core& c, unsigned op) {
   const uint8_t bit = c.B1();
   if (c.GetBit(bit)) {
     c.PutBit(bit, false);
-    c.pc = c.Target();
+    c.pc = c.Target(op);
   } else {
     c.pc += 3;
   }
 }
 // B4, 3, CJNE A,#d,rel
-TARX_INLINE void CjneAImm(Core& c, unsigned) { CompareJump(c, c.A(), c.B1()); }
+TARX_INLINE void CjneAImm(Core& c, unsigned op) { CompareJump(c, op, c.A(), c.B1()); }
 // B5, 3, CJNE A,dir,rel
-TARX_INLINE void CjneADir(Core& c, unsigned) { CompareJump(c, c.A(), c.Dir(c.B1())); }
+TARX_INLINE void CjneADir(Core& c, unsigned op) { CompareJump(c, op, c.A(), c.Dir(c.B1())); }
 // B6-B7, 3, CJNE @Ri,#d,rel
-TARX_INLINE void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, c.AtRi(op), c.B1()); }
+TARX_INLINE void CjneAtRiImm(Core& c, unsigned op) { CompareJump(c, op, c.AtRi(op), c.B1()); }
 // B8-BF, 3, CJNE Rn,#d,rel
-TARX_INLINE void CjneRnImm(Core& c, unsigned op) { CompareJump(c, c.r[op & 7], c.B1()); }
+TARX_INLINE void CjneRnImm(Core& c, unsigned op) { CompareJump(c, op, c.r[op & 7], c.B1()); }
 // D8-DF, 2, DJNZ Rn,rel
 TARX_INLINE void DjnzRn(Core& c, unsigned op) {
-  c.pc = --c.r[op & 7] != 0 ? c.Target() : c.pc + 2;
+  c.pc = --c.r[op & 7] != 0 ? c.Target(op) : c.pc + 2;
 }
 // D5, 3, DJNZ dir,rel
-TARX_INLINE void DjnzDir(Core& c, unsigned) {
-  c.pc = --c.Dir(c.B1()) != 0 ? c.Target() : c.pc + 3;
+TARX_INLINE void DjnzDir(Core& c, unsigned op) {
+  c.pc = --c.Dir(c.B1()) != 0 ? c.Target(op) : c.pc + 3;
 }
 
 // E8-EF, 1, MOV A,Rn
@@ -809,8 +827,12 @@ void Simulator::ExecuteOne() {
   const int bank = ram[sfr::PSW] & 0x18;
   m->RegisterBankBase = bank;
   const uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
-  const DecodedInstruction decoded = Decode(m->CodeMemory.data(), pc);
-  Core c{&decoded, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank, pc, &run_,
+  // The bytes only; the handler works its target out.
+  DecodedInstruction decoded;
+  decoded.op = m->CodeMemory[pc];
+  decoded.b1 = m->CodeMemory[(pc + 1) & 0xFFFF];
+  decoded.b2 = m->CodeMemory[(pc + 2) & 0xFFFF];
+  Core c{&decoded, false, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank, pc, &run_,
          m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), nullptr};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
   uint8_t* log = nullptr;
@@ -874,7 +896,7 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   }
   PeripheralClock clock;
   const DecodedInstruction* const records = decoded_.Sync(m->CodeMemory.data());
-  Core c{records, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // d, r, pc
+  Core c{records, true, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // d, r, pc
          m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};  // set per step
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
