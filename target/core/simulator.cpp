@@ -45,6 +45,7 @@ struct Core {
   uint8_t* ram;   // InternalMemory
   uint8_t* xram;  // XdataMemory
   uint8_t* r;     // R0 of the current bank
+  uint8_t* r_found = nullptr;  // R0 of the bank the last direct-writing instruction found
   uint32_t pc;
   RunVariables* run;
   uint64_t cycles;       // machine cycles since reset
@@ -608,6 +609,16 @@ TARX_INLINE bool AfterInstruction(Core& c, unsigned op, unsigned written_sfr,
   return false;
 }
 
+// Only a direct or bit write can change RS0/RS1 (indirect addresses never reach PSW), so a
+// loop can look the register bank up again after those opcodes alone.
+template <int op>
+TARX_INLINE void FollowBank(Core& c) {
+  if constexpr (WrittenOf(op) != WrittenOperand::kNone) {
+    c.r_found = c.r;
+    c.r = c.ram + (c.Psw() & 0x18);
+  }
+}
+
 // A switch with one case per opcode calling its table entry: each call has a constant target,
 // so the handler is inlined (measured about 30% faster than an indirect call through the table).
 // While the history records, the opcode's undo record is written first, at `log`, and finished
@@ -617,6 +628,7 @@ TARX_INLINE bool AfterInstruction(Core& c, unsigned op, unsigned written_sfr,
   case (n):                                                                             \
     if constexpr (kRecord) log = undo::Record<(n)>(log, c.code, c.ram, c.xram, c.r, c.pc); \
     kHandlers[(n)](c, (n));                                                             \
+    FollowBank<(n)>(c);                                                                 \
     if constexpr (!KeepsParity(n)) UpdateParity(c);                                     \
     if constexpr (kRecord)                                                              \
       log = undo::Finish<(n)>(log, start, c.pc, kOpcodeTable[(n)].length);              \
@@ -832,7 +844,8 @@ void Simulator::ExecuteOne() {
   decoded.op = m->CodeMemory[pc];
   decoded.b1 = m->CodeMemory[(pc + 1) & 0xFFFF];
   decoded.b2 = m->CodeMemory[(pc + 2) & 0xFFFF];
-  Core c{&decoded, false, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank, pc, &run_,
+  Core c{&decoded, false, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram + bank,
+         ram + bank, pc, &run_,
          m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), nullptr};
   UpdateParity(c);  // a PSW written from outside (a window) is put right as on the chip
   uint8_t* log = nullptr;
@@ -856,10 +869,12 @@ Simulator::RunResult Simulator::Run(const RunLimits& limits) {
   const bool model = m_.SimulatePeripherals;
   const bool range = limits.stop_high >= limits.stop_low;
   if (Recording()) {
-    if (model) return range ? RunLoop<true, true, true>(limits) : RunLoop<true, true, false>(limits);
+    if (model)
+      return range ? RunLoop<true, true, true>(limits) : RunLoop<true, true, false>(limits);
     return range ? RunLoop<true, false, true>(limits) : RunLoop<true, false, false>(limits);
   }
-  if (model) return range ? RunLoop<false, true, true>(limits) : RunLoop<false, true, false>(limits);
+  if (model)
+    return range ? RunLoop<false, true, true>(limits) : RunLoop<false, true, false>(limits);
   return range ? RunLoop<false, false, true>(limits) : RunLoop<false, false, false>(limits);
 }
 
@@ -881,7 +896,8 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   MachineState* const m = &m_;
   RunVariables* const run = &run_;
   uint8_t* const ram = m->InternalMemory.data();
-  const uint8_t* const flags = (limits.breakpoints ? limits.breakpoints : &kNoBreakpoints)->bytes.data();
+  const uint8_t* const flags =
+      (limits.breakpoints ? limits.breakpoints : &kNoBreakpoints)->bytes.data();
   // The stop range (kRange) as one unsigned comparison.
   const uint32_t stop_low = uint32_t(limits.stop_low);
   const uint32_t stop_span = uint32_t(limits.stop_high - limits.stop_low);
@@ -896,8 +912,10 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
   }
   PeripheralClock clock;
   const DecodedInstruction* const records = decoded_.Sync(m->CodeMemory.data());
-  Core c{records, true, m->CodeMemory.data(), ram, m->XdataMemory.data(), ram, 0, run,  // d, r, pc
-         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};  // set per step
+  uint8_t* const bank = ram + (ram[sfr::PSW] & 0x18);
+  // d and pc are set per step.
+  Core c{records, true, m->CodeMemory.data(), ram, m->XdataMemory.data(), bank, bank, 0, run,
+         m->Peripherals.cycles, &m->Peripherals, SerialFor<kRecord>(m), &clock};
   UpdateParity(c);
   uint32_t pc = uint32_t(m->TargetPC) & 0xFFFF;
   // The history's write cursor, kept in a register; committed when a block fills and at the end.
@@ -929,7 +947,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     uint64_t left = chunk;
     bool end = false;
     do {
-      c.r = ram + (ram[sfr::PSW] & 0x18);
+      // The scheduled model's loop looks the bank up every instruction (measured faster there
+      // than following it); the others follow it after direct writes (FollowBank).
+      if constexpr (kScheduled) c.r = ram + (ram[sfr::PSW] & 0x18);
       c.pc = pc;
       if constexpr (kRecord) {
         if (log > log_limit) {
@@ -1014,7 +1034,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     HandOverCycles(ram, m->Peripherals, c.link, clock, start);
     m->Peripherals.cycles_due = uint8_t(c.cycles - start);
   }
-  m->RegisterBankBase = int(c.r - ram);  // as the last instruction found it
+  // The bank as the last instruction found it.
+  const bool followed = !kScheduled && WrittenOf(c.d->op) != WrittenOperand::kNone;
+  m->RegisterBankBase = int((followed ? c.r_found : c.r) - ram);
   m->TargetPC = int32_t(pc);
   m->Peripherals.cycles = c.cycles;
   result.executed = executed;

@@ -44,7 +44,8 @@ TEST(DecodedCode, EditsBetweenRunsReachTheNextRun) {
     ASSERT_TRUE(m->XdataMemory == copy->XdataMemory) << "leg " << leg;
     // Edits: the next few instructions' bytes, the top of code memory, and anywhere.
     const int pc = m->TargetPC;
-    for (int i = 0; i < 4; ++i) m->CodeMemory[size_t((pc + int(rng() % 6)) & 0xFFFF)] = uint8_t(rng());
+    for (int i = 0; i < 4; ++i)
+      m->CodeMemory[size_t((pc + int(rng() % 6)) & 0xFFFF)] = uint8_t(rng());
     m->CodeMemory[size_t(0xFFFD + rng() % 3)] = uint8_t(rng());
     m->CodeMemory[size_t(rng() % 3)] = uint8_t(rng());
     m->CodeMemory[size_t(rng() & 0xFFFF)] = uint8_t(rng());

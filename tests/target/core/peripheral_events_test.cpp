@@ -59,7 +59,7 @@ void EmitRandom(Assembler& a, std::mt19937& rng, bool routine) {
     case 6: a.Emit({0x75, counters[r(8)], r(256)}); break;                 // MOV counter,#d
     case 7: a.Emit({0x85, 0x40 + r(16), counters[r(8)]}); break;           // MOV counter,dir
     case 8: a.Emit({0xB2, 0xB2 + r(4)}); break;                            // CPL P3.2-P3.5
-    case 9: a.Emit({0xB2, 0x90 + r(2)}); break;                            // CPL P1.0-P1.1 (T2, T2EX)
+    case 9: a.Emit({0xB2, 0x90 + r(2)}); break;                            // CPL T2 / T2EX
     case 10: a.Emit({0xE5, sfr::TCON}); break;                             // MOV A,TCON
     case 11: a.Emit({r(2) ? 0xC2 : 0xD2, 0x88 + r(8)}); break;             // CLR/SETB TCON bit
     case 12: a.Emit({r(2) ? 0xC2 : 0xD2, 0x98 + r(2)}); break;             // CLR/SETB RI/TI

@@ -130,6 +130,47 @@ TEST_F(SimulatorTest, RegisterBankFollowsPswAtEveryInstruction) {
   EXPECT_EQ(m->RegisterBankBase, 0x18);
 }
 
+// The run loop looks the bank up again only after instructions that write a direct address or
+// bit: every way of writing RS0/RS1 switches the bank for the next instruction, and a run that
+// stops right after the switch leaves the bank its last instruction found.
+TEST_F(SimulatorTest, RunsFollowEveryWayOfSwitchingTheBank) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> switch_bank;  // from bank 0 to bank 3 (R7 at 1Fh)
+  } cases[] = {
+      {"MOV PSW,#d", {0x75, 0xD0, 0x18}},
+      {"SETB RS0; SETB RS1", {0xD2, 0xD3, 0xD2, 0xD4}},
+      {"ORL PSW,#d", {0x43, 0xD0, 0x18}},
+      {"MOV A,#18h; XCH A,PSW", {0x74, 0x18, 0xC5, 0xD0}},
+      {"PUSH 30h; POP PSW", {0xC0, 0x30, 0xD0, 0xD0}},
+      {"MOV PSW,30h (dir,dir)", {0x85, 0x30, 0xD0}},
+  };
+  for (const Case& c : cases) {
+    m->ResetForStart();
+    m->CodeMemory.fill(0);
+    Mem(0x30) = 0x18;
+    Mem(0x07) = 0x11;
+    Mem(0x1F) = 0x22;
+    const int after_switch = int(c.switch_bank.size());
+    for (size_t i = 0; i < c.switch_bank.size(); ++i) m->CodeMemory[i] = c.switch_bank[i];
+    m->CodeMemory[size_t(after_switch)] = 0xEF;  // MOV A,R7
+    m->CodeMemory[size_t(after_switch) + 1] = 0x80;  // SJMP $
+    m->CodeMemory[size_t(after_switch) + 2] = 0xFE;
+    auto map = std::make_unique<BreakpointMap>();
+    map->Clear();
+    (*map)[after_switch] = BreakpointMap::kProgramBreak;
+    run.TargetStarted = 1;
+    sim.Go(*map);  // stops right after the switch
+    EXPECT_EQ(m->TargetPC, after_switch) << c.what;
+    EXPECT_EQ(m->RegisterBankBase, c.switch_bank[0] == 0xD2 ? 0x08 : 0x00) << c.what;
+    (*map)[after_switch] = 0;
+    (*map)[after_switch + 1] = BreakpointMap::kProgramBreak;
+    sim.Go(*map);
+    EXPECT_EQ(Mem(sfr::ACC) & 0xFF, 0x22) << c.what;
+    EXPECT_EQ(m->RegisterBankBase, 0x18) << c.what;
+  }
+}
+
 TEST_F(SimulatorTest, MovDirDirTakesSourceFromFirstByte) {
   Load(0, {0x85, 0x30, 0x31});  // MOV 31h,30h
   Mem(0x30) = 0xAB;
