@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "target/core/opcode_table.h"
+#include "target/core/peripheral_model.h"
 #include "target/core/undo_record.h"
 
 namespace tarx {
@@ -95,8 +96,8 @@ void ExecutionHistory::set_peripheral_state(uint8_t* bytes, size_t size) {
   periph_shadow_.assign(periph_size_, 0);
 }
 
-static_assert(ExecutionHistory::kMaxInstructionRecord >= 32 + undo::kMaxModelRecord,
-              "room for the largest instruction record and the model record after it");
+static_assert(ExecutionHistory::kMaxInstructionRecord >= 32 + 3 * undo::kMaxModelRecord,
+              "room for the largest instruction record and the model records around it");
 
 void ExecutionHistory::Clear() {
   serial_journal_.Clear();
@@ -279,7 +280,7 @@ namespace {
 size_t RecordLength(const uint8_t* end) {
   const uint8_t head = end[-1];
   if (head == undo::kLongRecord) return Get32(end - 5);
-  if (head == undo::kModelHead) {
+  if (head == undo::kModelHead || head == undo::kLookHead || head == undo::kHandOverHead) {
     const uint8_t count = end[-2];
     return 2 + 2 * size_t(count & ~undo::kModelInterrupt) +
            ((count & undo::kModelInterrupt) ? undo::kModelInterruptBytes : 0);
@@ -333,6 +334,13 @@ int32_t ExecutionHistory::PeekPreviousPc(const MachineState& m) const {
         end -= length;
         return RecordPc(end, pc_after);
       }
+      if (end[-1] == undo::kLookHead || end[-1] == undo::kHandOverHead) {
+        // A look after the instruction beneath, or a hand-over: after a vectoring the PC after
+        // the instruction was the return address.
+        if (end[-2] & undo::kModelInterrupt) pc_after = end[-4] | (end[-3] << 8);
+        used -= RecordLength(end);
+        continue;
+      }
       if (end[-1] != undo::kLongRecord) return RecordPc(end, pc_after);
       const size_t length = Get32(end - 5);
       const uint8_t* record = end - length;
@@ -370,10 +378,7 @@ void ExecutionHistory::UndoInstruction(MachineState& m, const uint8_t* r, const 
   if (cycles_) *cycles_ -= OpcodeOf(m.CodeMemory[pc]).cycles;
   --head_->instructions;
   --position_;
-  if (step) {
-    step->pc = pc;
-    step->interrupt = false;
-  }
+  if (step) step->pc = pc;
   m.TargetPC = pc;
   m.RefreshRegisterBank();
 }
@@ -408,6 +413,30 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
     restore(periph_);
     if (cycles_) *cycles_ = Get64(p);
     was_instruction = false;
+  } else if (head == undo::kLookHead || head == undo::kHandOverHead) {
+    // A look after an instruction or a hand-over of the counts, undone on its own: the
+    // vectoring, then the watched bytes as they were before.
+    const uint8_t count_byte = end[-2];
+    const unsigned count = count_byte & ~undo::kModelInterrupt;
+    if (count_byte & undo::kModelInterrupt) {
+      const uint8_t* v = end - 2 - undo::kModelInterruptBytes;
+      const unsigned sp = v[0];
+      ram[undo::Indirect((sp + 1) & 0xFF)] = v[1];
+      ram[undo::Indirect((sp + 2) & 0xFF)] = v[2];
+      ram[sfr::SP] = uint8_t(sp);
+      m.TargetPC = v[3] | (v[4] << 8);
+      if (cycles_) *cycles_ -= 2;
+      if (step) step->interrupt = true;
+    }
+    uint8_t* const state = periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr;
+    for (unsigned i = count; i-- > 0;) {
+      const uint8_t* e = r + 2 * i;
+      if (e[0] < undo::kFirstStateIndex || state) *undo::Watched(e[0], ram, state) = e[1];
+    }
+    head_->used -= length;
+    was_instruction = false;
+    m.RefreshRegisterBank();
+    return true;
   } else if (head == undo::kModelHead) {
     // The model record and the instruction record beneath it, newest first: the vectoring, the
     // instruction, then the watched bytes as they were before the timers advanced.
@@ -450,10 +479,58 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
 
 bool ExecutionHistory::StepBack(MachineState& m, UndoneStep* step) {
   if (!active_ || position_ == oldest()) return false;
+  if (step) step->interrupt = false;
   bool instruction = false;
   while (!instruction)
     if (!UndoRecord(m, instruction, step)) return false;
+  SettleModel(m);
   return true;
+}
+
+void ExecutionHistory::SettleModel(MachineState& m) {
+  if (head_ == nullptr || periph_size_ != sizeof(PeripheralState) || cycles_ == nullptr) return;
+  // The hand-overs at the start of the instruction undone last belong to it.
+  size_t length = 0;
+  while (head_->used > 0) {
+    const uint8_t* r = NewestRecord(length);
+    if (r[length - 1] != undo::kHandOverHead) break;
+    bool instruction = false;
+    UndoRecord(m, instruction, nullptr);
+  }
+  PeripheralState& p = *reinterpret_cast<PeripheralState*>(periph_);
+  if (!p.lazy) return;
+  // Within a lazy stretch the counts stand where the last hand-over left them; a single step
+  // would have them at the start of the newest instruction.
+  uint64_t target = p.counted_to;
+  if (head_->used > 0) {
+    const uint8_t* r = NewestRecord(length);
+    const uint8_t head = r[length - 1];
+    if (head != undo::kLongRecord && head != undo::kModelHead && head != undo::kLookHead) {
+      const int32_t pc = RecordPc(r + length, m.TargetPC);
+      const uint64_t before = *cycles_ - OpcodeOf(m.CodeMemory[size_t(pc)]).cycles;
+      if (before > target) target = before;
+    }
+  }
+  if (head_->used + kMaxInstructionRecord > kBlockBytes) OpenBlock(m, m.TargetPC);
+  uint8_t* ram = m.InternalMemory.data();
+  undo::ModelBefore before;
+  undo::TakeModelBefore(before, ram, p);
+  const uint64_t cycles = *cycles_;
+  // The serial journal hands out what the link gave in this history; it reads the cycle counter
+  // as the hand-over's instruction start.
+  SerialLink* link = serial_journal_.Attach(m.serial, &p);
+  uint64_t n = target - p.counted_to;
+  *cycles_ = target;
+  for (; n > 0xFFFF; n -= 0xFFFF) peripherals::Advance(ram, p, link, 0xFFFF);
+  if (n) peripherals::Advance(ram, p, link, unsigned(n));
+  *cycles_ = cycles;
+  p.counted_to = target;
+  p.cycles_due = uint8_t(cycles - target);
+  p.lazy = 0;
+  uint8_t* const start = head_->bytes.get() + head_->used;
+  uint8_t* const end =
+      undo::PutModelChanges(start, before, ram, p, undo::kHandOverHead, false, nullptr);
+  head_->used += size_t(end - start);
 }
 
 bool ExecutionHistory::RestoreBlockStart(MachineState& m, size_t index) {

@@ -10,9 +10,10 @@
 // it watches (see undo_record.h), and the serial journal keeps the bytes received and sent, so
 // that executing forward again after going back receives the same bytes in the same cycles and
 // sends none twice. Going back by undoing records (rather than executing forward from a
-// checkpoint) keeps every backward command a walk of single steps, as with the model off: the
-// cost is a few bytes per instruction while a timer runs, and one pass over 64 watched bytes per
-// instruction.
+// checkpoint) keeps every backward command a walk of single steps, as with the model off. Single
+// steps write a model record per instruction; the Go loop writes them only where it hands the
+// piled-up cycles over to the timers, and a backward move ends by bringing the counts up to date
+// (SettleModel), so every stop shows the machine as single steps would have left it.
 //
 // Threads: the run worker records and steps back while a run is in progress; the interface
 // thread calls Sync, Reset and the settings only while no run is going on.
@@ -59,9 +60,10 @@ class ExecutionHistory {
 
   // Bytes of one block of undo records. A checkpoint opens each block.
   static constexpr size_t kBlockBytes = size_t(2) << 20;
-  // Room a writer makes sure of before one instruction record and the model record after it
-  // (the largest ones the instruction path writes); see undo_record.h.
-  static constexpr size_t kMaxInstructionRecord = 192;
+  // Room a writer makes sure of before one instruction record and the model records around it
+  // (a hand-over before, a look after, and the hand-over where the block or the run ends: the
+  // largest the instruction path writes); see undo_record.h.
+  static constexpr size_t kMaxInstructionRecord = 640;
 
   explicit ExecutionHistory(size_t capacity_bytes = kDefaultHistoryBytes);
   ~ExecutionHistory();
@@ -173,6 +175,10 @@ class ExecutionHistory {
   const uint8_t* NewestRecord(size_t& length) const;
   void WriteEditRecord(const MachineState& m);
   bool RestoreBlockStart(MachineState& m, size_t index);
+  // After going back with the peripheral model: the hand-overs at the start of the instruction
+  // undone last are undone too, and counts left lazy by a recording run are brought up to where a
+  // single step leaves them, in a hand-over record that the next step back undoes first.
+  void SettleModel(MachineState& m);
 
   bool enabled_ = true;
   bool active_ = false;
@@ -214,6 +220,7 @@ bool ExecutionHistory::GoBackTo(MachineState& m, uint64_t target, Forward&& forw
       bool instruction = false;
       if (!UndoRecord(m, instruction, nullptr)) return false;
     }
+    SettleModel(m);
     return true;
   }
   if (!RestoreBlockStart(m, index)) return false;

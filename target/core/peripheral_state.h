@@ -42,6 +42,10 @@ struct PeripheralState {
   uint8_t rx_byte = 0;
   uint8_t rx_bits = 0;   // bit times received so far
   uint8_t rx_buffer = 0; // the last byte received, what SBUF reads
+  // Set while a recording run lets the cycles pile up for the timers and the serial port (see
+  // peripheral_events.h): they then stand at `counted_to`, not at the last instruction's start.
+  // Going back in the history into such a stretch brings them up to date.
+  uint8_t lazy = 0;
   // Towards the next bit time: oscillator periods (modes 0 and 2) or baud-timer overflows
   // (modes 1 and 3).
   uint32_t tx_ticks = 0;
@@ -52,6 +56,9 @@ struct PeripheralState {
   // its serial streams, so that going back in the execution history also goes back in them.
   uint32_t bytes_received = 0;
   uint32_t bytes_sent = 0;
+  // The cycle counter up to which the timers and the serial port have counted (an instruction
+  // start); outside a lazy stretch it is `cycles - cycles_due`.
+  uint64_t counted_to = 0;
 };
 
 }  // namespace tarx

@@ -660,7 +660,11 @@ TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log,
     else
       undo::TakeModelBefore(fresh, c.ram, *c.per);
   }
-  if constexpr (kModel) peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
+  if constexpr (kModel) {
+    peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
+    if (c.per->counted_to != c.cycles) c.per->counted_to = c.cycles;
+    if (c.per->lazy) c.per->lazy = 0;
+  }
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
@@ -695,15 +699,78 @@ TARX_OUT_OF_LINE void HandOverCycles(uint8_t* ram, PeripheralState& p, SerialLin
   peripherals::Advance(ram, p, link, unsigned(n));
   clock.seen = start;
   clock.link_asked = waiting && !p.rx_busy;
+  p.counted_to = start;
+}
+
+// A hand-over where no instruction is looked after: before an instruction that touches a
+// peripheral SFR (recording, with its hand-over record at `log`). The serial journal of a
+// recording run reads the cycle counter, which is set to the instruction start meanwhile.
+template <bool kRecord>
+TARX_OUT_OF_LINE uint8_t* HandOverAt(uint8_t* ram, PeripheralState& p, SerialLink* link,
+                                     PeripheralClock& clock, uint64_t start, uint8_t* log) {
+  if constexpr (kRecord) {
+    if (clock.seen == start) return log;
+    undo::ModelBefore before;
+    undo::TakeModelBefore(before, ram, p);
+    const uint64_t cycles = p.cycles;
+    p.cycles = start;
+    HandOverCycles(ram, p, link, clock, start);
+    p.cycles = cycles;
+    return undo::PutModelChanges(log, before, ram, p, undo::kHandOverHead, false, nullptr);
+  } else {
+    HandOverCycles(ram, p, link, clock, start);
+    return log;
+  }
+}
+
+// Where a run starts: the cycles a single step would hand over first (recording, the stretch
+// that follows is lazy).
+template <bool kRecord>
+TARX_OUT_OF_LINE uint8_t* StartCounts(uint8_t* ram, PeripheralState& p, SerialLink* link,
+                                      PeripheralClock& clock, uint64_t cycles, uint8_t* log) {
+  [[maybe_unused]] undo::ModelBefore before;
+  if constexpr (kRecord) undo::TakeModelBefore(before, ram, p);
+  peripherals::Advance(ram, p, link, p.cycles_due);
+  clock.seen = cycles;
+  clock.link_asked = false;
+  p.counted_to = cycles;
+  if constexpr (kRecord) {
+    p.lazy = 1;
+    log = undo::PutModelChanges(log, before, ram, p, undo::kHandOverHead, false, nullptr);
+  }
+  return log;
+}
+
+// Leaves the counts as a single step would after the instruction that started at `start`, the
+// machine at `cycles`: where a run stops (`stop`) and, recording, where a block of the history
+// ends, so that its checkpoints are exact too.
+template <bool kRecord>
+TARX_OUT_OF_LINE uint8_t* SettleCounts(uint8_t* ram, PeripheralState& p, SerialLink* link,
+                                       PeripheralClock& clock, uint64_t start, uint64_t cycles,
+                                       uint8_t* log, bool stop) {
+  [[maybe_unused]] undo::ModelBefore before;
+  if constexpr (kRecord) {
+    undo::TakeModelBefore(before, ram, p);
+    p.cycles = start;
+  }
+  HandOverCycles(ram, p, link, clock, start);
+  p.cycles = cycles;
+  p.cycles_due = uint8_t(cycles - start);
+  if (stop) p.lazy = 0;
+  if constexpr (kRecord)
+    log = undo::PutModelChanges(log, before, ram, p, undo::kHandOverHead, false, nullptr);
+  return log;
 }
 
 // What the model's look after an instruction leaves: the PC and cycle count (changed when it
-// vectored) and the cycle count from which the next instruction start is looked at again.
+// vectored), the cycle count from which the next instruction start is looked at again, and
+// where the log goes on.
 struct Look {
   uint32_t pc;
   uint64_t cycles;
   uint64_t next;
   bool vectored;
+  uint8_t* log;  // recording: the end of the look record
 };
 
 // The direct address (0x80 and above: an SFR) that the instruction at `start` wrote, 0 for none.
@@ -721,9 +788,19 @@ unsigned WrittenSfrAt(const uint8_t* code, uint32_t start) {
 }
 
 // After the instruction that started at `start_pc` and `start` cycles, where a single step would
-// look: the cycles before it are handed over, then what AfterInstruction does.
-TARX_OUT_OF_LINE Look LookAfter(Core c, uint32_t start_pc, uint64_t start) {
+// look: the cycles before it are handed over, then what AfterInstruction does. Recording, the
+// look record goes to `*log`, and the serial link is asked at every look while the receiver
+// waits, as single steps ask it (the journal then gives back each byte in its cycle).
+template <bool kRecord>
+TARX_OUT_OF_LINE Look LookAfter(Core c, uint32_t start_pc, uint64_t start,
+                                [[maybe_unused]] uint8_t* log) {
   PeripheralState& p = *c.per;
+  [[maybe_unused]] undo::ModelBefore before;
+  [[maybe_unused]] uint8_t interrupt[undo::kModelInterruptBytes];
+  if constexpr (kRecord) {
+    undo::TakeModelBefore(before, c.ram, p);
+    p.cycles = start;
+  }
   HandOverCycles(c.ram, p, c.link, *c.clock, start);
   const unsigned written = WrittenSfrAt(c.code, start_pc);
   if (written) peripherals::DirectWritten(c.ram, p, written);
@@ -732,14 +809,26 @@ TARX_OUT_OF_LINE Look LookAfter(Core c, uint32_t start_pc, uint64_t start) {
   const unsigned vector = peripherals::PollInterrupts(c.ram, p);
   if (vector) {
     const uint32_t ret = c.pc & 0xFFFF;
+    if constexpr (kRecord) {
+      const unsigned sp = c.ram[sfr::SP];
+      interrupt[0] = uint8_t(sp);
+      interrupt[1] = c.Ind((sp + 1) & 0xFF);
+      interrupt[2] = c.Ind((sp + 2) & 0xFF);
+      interrupt[3] = uint8_t(ret);
+      interrupt[4] = uint8_t(ret >> 8);
+    }
     c.Push(uint8_t(ret));
     c.Push(uint8_t(ret >> 8));
     c.pc = vector;
     c.cycles += 2;
   }
+  if constexpr (kRecord) {
+    p.cycles = c.cycles;
+    log = undo::PutModelChanges(log, before, c.ram, p, undo::kLookHead, vector != 0, interrupt);
+  }
   const uint64_t wait =
-      peripherals::CyclesToNextLook(c.ram, p, c.link, c.clock->link_asked);
-  return {c.pc, c.cycles, c.clock->seen + wait, vector != 0};
+      peripherals::CyclesToNextLook(c.ram, p, c.link, !kRecord && c.clock->link_asked);
+  return {c.pc, c.cycles, c.clock->seen + wait, vector != 0, log};
 }
 
 // How opcode `op` uses a direct address: read or written, by a direct operand in b1 (or b2) or a
@@ -762,8 +851,8 @@ constexpr DirectUse DirectUseOf(int op) {
 // Before opcode `op` with the model on: an SFR the model changes is read only after the cycles
 // before the instruction are handed over; one the model reads or changes is written only then,
 // and the model looks after the instruction (`next` 0).
-template <int op>
-TARX_INLINE void BeforeDirect(Core& c, uint64_t start, uint64_t& next) {
+template <int op, bool kRecord>
+TARX_INLINE void BeforeDirect(Core& c, uint64_t start, uint64_t& next, uint8_t*& log) {
   using peripherals::kModelChanges;
   using peripherals::kModelReads;
   constexpr DirectUse kUse = DirectUseOf(op);
@@ -779,25 +868,31 @@ TARX_INLINE void BeforeDirect(Core& c, uint64_t start, uint64_t& next) {
       look = written;
     }
     if (hand_over) [[unlikely]] {
-      HandOverCycles(c.ram, *c.per, c.link, *c.clock, start);
+      log = HandOverAt<kRecord>(c.ram, *c.per, c.link, *c.clock, start, log);
       if (look) next = 0;
     }
   }
 }
 
 // The Go loop's step with the model on: the instruction alone, unless it touches a peripheral SFR
-// or is RETI; the caller looks after it when its start reaches `next`.
+// or is RETI; the caller looks after it when its start reaches `next`. Recording, a hand-over
+// before it goes into the log ahead of its undo record.
 #undef CASE1
-#define CASE1(n)                                        \
-  case (n):                                             \
-    BeforeDirect<(n)>(c, start, next);                  \
-    kHandlers[(n)](c, (n));                             \
-    if constexpr (!KeepsParity(n)) UpdateParity(c);     \
-    c.cycles += kOpcodeTable[(n)].cycles;               \
-    if constexpr ((n) == 0x32) next = 0;                \
+#define CASE1(n)                                                                             \
+  case (n):                                                                                  \
+    BeforeDirect<(n), kRecord>(c, start, next, log);                                         \
+    if constexpr (kRecord) log = undo::Record<(n)>(log, c.code, c.ram, c.xram, c.r, at);      \
+    kHandlers[(n)](c, (n));                                                                  \
+    if constexpr (!KeepsParity(n)) UpdateParity(c);                                          \
+    if constexpr (kRecord) log = undo::Finish<(n)>(log, at, c.pc, kOpcodeTable[(n)].length); \
+    c.cycles += kOpcodeTable[(n)].cycles;                                                    \
+    if constexpr ((n) == 0x32) next = 0;                                                     \
     break;
 
-TARX_INLINE void StepScheduled(Core& c, unsigned op, uint64_t start, uint64_t& next) {
+template <bool kRecord>
+TARX_INLINE void StepScheduled(Core& c, unsigned op, uint64_t start, uint64_t& next,
+                               [[maybe_unused]] uint8_t*& log) {
+  [[maybe_unused]] const uint32_t at = c.pc;
   switch (op) {
     CASE64(0x00)
     CASE64(0x40)
@@ -926,21 +1021,16 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
     log = history_->Room(*m, int32_t(pc));
     log_limit = history_->block_end() - ExecutionHistory::kMaxInstructionRecord;
   }
-  // With the model on (and no recording) the peripherals go by events: the first instruction
-  // starts as a single step would, with the cycles before it handed over, and is always looked
-  // after (the user may have changed anything since the last run).
-  constexpr bool kScheduled = kModel && !kRecord;
+  // With the model on the peripherals go by events: the first instruction starts as a single
+  // step would, with the cycles before it handed over, and is always looked after (the user may
+  // have changed anything since the last run). Recording, the log gets model records only where
+  // the cycles are handed over (see undo_record.h).
+  constexpr bool kScheduled = kModel;
   [[maybe_unused]] uint64_t next_look = 0;
   [[maybe_unused]] uint64_t start = c.cycles;
-  if constexpr (kScheduled) {
-    peripherals::Advance(ram, m->Peripherals, c.link, m->Peripherals.cycles_due);
-    clock.seen = c.cycles;
-    clock.link_asked = false;
-  }
+  if constexpr (kScheduled)
+    log = StartCounts<kRecord>(ram, m->Peripherals, c.link, clock, c.cycles, log);
   const bool stop_on_interrupt = limits.stop_on_interrupt;
-  // Recording with the model: the watched bytes carried from one instruction to the next.
-  [[maybe_unused]] undo::ModelBefore watched;
-  [[maybe_unused]] bool watched_valid = false;
   uint64_t executed = 0;
   for (;;) {
     const uint64_t chunk = std::min(limits.max_instructions - executed, kStopPollInstructions);
@@ -954,6 +1044,9 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       if constexpr (kRecord) {
         if (log > log_limit) {
           m->Peripherals.cycles = c.cycles;  // the block's checkpoint sees the machine as it is
+          if constexpr (kModel)
+            log = SettleCounts<kRecord>(ram, m->Peripherals, c.link, clock, start, c.cycles, log,
+                                        false);
           history_->Commit(log, recorded);
           recorded = 0;
           log = history_->Room(*m, int32_t(pc));
@@ -964,9 +1057,10 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       if constexpr (kScheduled) {
         start = c.cycles;
         c.d = records + pc;
-        StepScheduled(c, c.d->op, start, next_look);
+        StepScheduled<kRecord>(c, c.d->op, start, next_look, log);
         if (start >= next_look) [[unlikely]] {
-          const Look look = LookAfter(c, pc, start);
+          const Look look = LookAfter<kRecord>(c, pc, start, log);
+          if constexpr (kRecord) log = look.log;
           c.cycles = look.cycles;
           next_look = look.next;
           if (look.vectored && stop_on_interrupt) {
@@ -976,16 +1070,6 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
             break;
           }
           c.pc = look.pc;
-        }
-      } else if constexpr (kModel) {
-        const uint32_t taken = m->Peripherals.interrupts_taken;
-        c.d = records + pc;
-        Step<kRecord, kModel>(c, c.d->op, log, &watched, &watched_valid);
-        if (m->Peripherals.interrupts_taken != taken && stop_on_interrupt) {
-          pc = c.pc & 0xFFFF;
-          result.end = RunEnd::kInterrupt;
-          end = true;
-          break;
         }
       } else {
         c.d = records + pc;
@@ -1028,12 +1112,10 @@ Simulator::RunResult Simulator::RunLoop(const RunLimits& limits) {
       break;
     }
   }
+  // As a single step leaves it: the last instruction's cycles are yet to be counted.
+  if constexpr (kScheduled)
+    log = SettleCounts<kRecord>(ram, m->Peripherals, c.link, clock, start, c.cycles, log, true);
   if constexpr (kRecord) history_->Commit(log, recorded);
-  if constexpr (kScheduled) {
-    // As a single step leaves it: the last instruction's cycles are yet to be counted.
-    HandOverCycles(ram, m->Peripherals, c.link, clock, start);
-    m->Peripherals.cycles_due = uint8_t(c.cycles - start);
-  }
   // The bank as the last instruction found it.
   const bool followed = !kScheduled && WrittenOf(c.d->op) != WrittenOperand::kNone;
   m->RegisterBankBase = int((followed ? c.r_found : c.r) - ram);

@@ -25,6 +25,14 @@
 // them, and the SFR the instruction itself wrote when it is watched (the instruction record
 // restores that one to the value the timers had left in it). The cycle counter goes back by the
 // opcode's cycles and two more for a vectoring.
+// The Go loop that records with the model lets the cycles pile up for the timers (see
+// peripheral_events.h) and writes model records only where it hands them over, in the same form
+// with their own heads and undone on their own: a hand-over record (head 0xFC) where the counts
+// are brought up to an instruction start before that instruction runs (or where a run stops, or
+// a backward move ends), a look record (head 0xFD, with the interrupt part when it vectored)
+// after an instruction the model looks after. Between them the model's bytes do not change, so
+// the instruction records alone undo the instructions; the counts then stand where the last
+// hand-over left them (PeripheralState::counted_to) and are brought up to date afterwards.
 // A head of 0xFF ends a long record: [payload][kind][4-byte length][0xFF]. Edit records (kind
 // 1) hold the old PC, four counted lists (internal, XDATA, code, peripheral state: 4-byte count,
 // then 2-byte index and old value each) and the old cycle counter.
@@ -48,6 +56,8 @@ inline constexpr uint8_t kCountEscape = 0x07;
 inline constexpr uint8_t kLongRecord = 0xFF;
 inline constexpr uint8_t kEditKind = 1;
 inline constexpr uint8_t kModelHead = 0xFE;
+inline constexpr uint8_t kLookHead = 0xFD;
+inline constexpr uint8_t kHandOverHead = 0xFC;
 inline constexpr uint8_t kModelInterrupt = 0x80;
 inline constexpr size_t kModelInterruptBytes = 5;
 
@@ -344,6 +354,28 @@ inline uint8_t* PutChanged(uint8_t* p, uint64_t before, uint64_t now, unsigned f
   }
   p[0] = uint8_t(count | (vectored ? kModelInterrupt : 0));
   p[1] = kModelHead;
+  return p + 2;
+}
+
+// Writes a hand-over or look record (`head`) of the watched bytes that differ now from `b`, with
+// the interrupt part when `vectored`; writes nothing when neither. Returns its end.
+inline uint8_t* PutModelChanges(uint8_t* p, const ModelBefore& b, const uint8_t* ram,
+                                const PeripheralState& per, uint8_t head, bool vectored,
+                                const uint8_t* interrupt) {
+  ModelBefore now;
+  TakeModelBefore(now, ram, per);
+  uint8_t* const start = p;
+  for (unsigned i = 0; i < 3; ++i) p = PutChanged(p, b.sfr[i], now.sfr[i], 8 * i);
+  for (unsigned i = 0; i < kStateWords; ++i)
+    p = PutChanged(p, b.state[i], now.state[i], kFirstStateIndex + 8 * i);
+  const unsigned count = unsigned(p - start) / 2;
+  if (count == 0 && !vectored) return p;
+  if (vectored) {
+    std::memcpy(p, interrupt, kModelInterruptBytes);
+    p += kModelInterruptBytes;
+  }
+  p[0] = uint8_t(count | (vectored ? kModelInterrupt : 0));
+  p[1] = head;
   return p + 2;
 }
 
