@@ -375,6 +375,64 @@ TEST(ReverseRunControl, WithThePeripheralModelInterruptsAreCrossedAndUndone) {
   rig.control->Stop();
 }
 
+// A timer that runs with no interrupt enabled leaves the Go loop nothing to look at for
+// thousands of cycles, so a recording run lets its counts pile up; every backward stop shows the
+// timer as a fresh run to the same instruction leaves it, and going back further from there (or
+// forward again) stays exact.
+TEST(ReverseRunControl, WithThePeripheralModelALazyTimerIsExactAtEveryBackwardStop) {
+  RunRig rig;
+  // MOV TMOD,#01 / SETB TR0 / 0005 MOV R7,#0 / 0007 INC A / DJNZ R7,0007 / 000A INC R5 /
+  // SJMP 0005
+  rig.Code(0x0000, {0x75, 0x89, 0x01, 0xD2, 0x8C, 0x7F, 0x00, 0x04, 0xDF, 0xFD, 0x0D, 0x80, 0xF8});
+  rig.debug.display = display::kDisassembly;
+  rig.machine->SimulatePeripherals = true;
+  rig.map[0x000A] |= BreakpointMap::kProgramBreak;
+  ExecutionHistory& history = rig.control->history();
+  auto back = [&rig](ReverseCommand command) {
+    const bool started = rig.control->Reverse(command);
+    rig.Settle();
+    return started;
+  };
+  // The machine a run without the history leaves `count` instructions after `from`.
+  auto fresh = [](const MachineState& from, uint64_t count) {
+    auto machine = std::make_unique<MachineState>(from);
+    RunVariables run;
+    run.TargetStarted = 1;
+    Simulator simulator(*machine, run);
+    simulator.Execute(count);
+    return machine;
+  };
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  ASSERT_EQ(rig.pc(), 0x000A);
+  const MachineState first = *rig.machine;
+  const uint64_t first_at = history.position();
+  for (int pass = 0; pass < 6; ++pass) ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  ASSERT_EQ(rig.pc(), 0x000A);
+  const MachineState last = *rig.machine;
+  ASSERT_GT(last.Peripherals.cycles - first.Peripherals.cycles, 4096u);
+  for (int i = 1; i <= 40; ++i) {
+    SCOPED_TRACE("back " + std::to_string(i));
+    ASSERT_TRUE(back(ReverseCommand::kStepBack));
+    const auto expected = fresh(first, history.position() - first_at);
+    ASSERT_TRUE(SameMachine(*rig.machine, *expected));
+    ASSERT_TRUE(SamePeripherals(rig.machine->Peripherals, expected->Peripherals));
+  }
+  // Forward to the stop left, and back over all of it to the first stop.
+  ASSERT_TRUE(rig.Do(RunCommand::kGo));
+  EXPECT_TRUE(SameMachine(*rig.machine, last));
+  EXPECT_TRUE(SamePeripherals(rig.machine->Peripherals, last.Peripherals));
+  for (int pass = 0; pass < 6; ++pass) ASSERT_TRUE(back(ReverseCommand::kGo));
+  EXPECT_EQ(history.position(), first_at);
+  EXPECT_TRUE(SameMachine(*rig.machine, first));
+  EXPECT_TRUE(SamePeripherals(rig.machine->Peripherals, first.Peripherals));
+  // One more back and one forward: the first stop again.
+  ASSERT_TRUE(back(ReverseCommand::kStepBack));
+  ASSERT_TRUE(rig.Do(RunCommand::kTraceInto));
+  EXPECT_TRUE(SameMachine(*rig.machine, first));
+  EXPECT_TRUE(SamePeripherals(rig.machine->Peripherals, first.Peripherals));
+  rig.control->Stop();
+}
+
 class ReverseTranscript : public ::testing::Test {
  protected:
   void SetUp() override {
