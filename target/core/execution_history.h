@@ -133,7 +133,8 @@ class ExecutionHistory {
   uint8_t* block_end() const { return head_->bytes.get() + kBlockBytes; }
 
   // The cycle counter and the peripheral state the history keeps (null/empty when the machine
-  // has none). Peripheral bytes are compared after every recorded instruction; keep them small.
+  // has none). Peripheral bytes are compared wherever the model's state is recorded (every
+  // single step, every hand-over of a run); keep them small.
   void set_cycle_counter(uint64_t* cycles) { cycles_ = cycles; }
   void set_peripheral_state(uint8_t* bytes, size_t size);
   uint64_t* cycle_counter() const { return cycles_; }

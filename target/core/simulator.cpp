@@ -642,23 +642,16 @@ TARX_INLINE void FollowBank(Core& c) {
 // One instruction, with P right afterwards provided it was right before; with kRecord its undo
 // record goes first, with kModel the peripherals follow it. Recording with the model, the
 // watched bytes are taken before the timers advance and the model record follows (see
-// undo_record.h); the cycle counter is kept current for the serial journal. `watched`, when
-// given, holds the watched bytes as the last instruction left them (valid when `*watched_valid`)
-// and receives them as this one leaves them.
+// undo_record.h); the cycle counter is kept current for the serial journal. (The Go loop runs
+// the model by events instead; this is the single step's form.)
 template <bool kRecord, bool kModel>
-TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log,
-                      [[maybe_unused]] undo::ModelBefore* watched = nullptr,
-                      [[maybe_unused]] bool* watched_valid = nullptr) {
+TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log) {
   [[maybe_unused]] const uint32_t start = c.pc;
   [[maybe_unused]] unsigned written = 0;
-  [[maybe_unused]] undo::ModelBefore fresh;
-  [[maybe_unused]] undo::ModelBefore* before = &fresh;
+  [[maybe_unused]] undo::ModelBefore before;
   if constexpr (kRecord && kModel) {
     c.per->cycles = c.cycles;
-    if (watched && *watched_valid)
-      before = watched;
-    else
-      undo::TakeModelBefore(fresh, c.ram, *c.per);
+    undo::TakeModelBefore(before, c.ram, *c.per);
   }
   if constexpr (kModel) {
     peripherals::Advance(c.ram, *c.per, c.link, c.per->cycles_due);
@@ -677,11 +670,7 @@ TARX_INLINE void Step(Core& c, unsigned op, [[maybe_unused]] uint8_t*& log,
     [[maybe_unused]] const bool vectored = AfterInstruction<kRecord>(c, op, written, interrupt);
     if constexpr (kRecord) {
       undo::ModelBefore now;
-      log = undo::FinishModel(log, *before, c.ram, *c.per, written, vectored, interrupt, now);
-      if (watched) {
-        *watched = now;
-        *watched_valid = true;
-      }
+      log = undo::FinishModel(log, before, c.ram, *c.per, written, vectored, interrupt, now);
     }
   }
 }
