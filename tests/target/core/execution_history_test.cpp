@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "target/core/simulator.h"
 #include "tests/differential/random_program.h"
@@ -148,6 +151,69 @@ TEST(ExecutionHistory, LongJumpsBackThroughCheckpointsMatchFreshRuns) {
   EXPECT_TRUE(SameMachine(*rig.machine, *FreshRun(image, 700000)));
   ASSERT_TRUE(rig.history.GoBackTo(*rig.machine, 400000, forward));
   EXPECT_TRUE(SameMachine(*rig.machine, *FreshRun(image, 400000)));
+}
+
+// With the peripheral model the Go loop leaves the timers' counts lazy between its looks, also
+// where a block's checkpoint is taken; long jumps back restore a checkpoint and execute forward,
+// near ones undo records, and both land on the state of a fresh run, peripherals included.
+TEST(ExecutionHistory, WithTheModelCheckpointsAndUndoMatchFreshRuns) {
+  // 0000 LJMP 0030 / 000B INC 30h, RETI / 0030 MOV TMOD,#11h / MOV TH0,#80h / MOV IE,#82h /
+  // MOV TCON,#50h / 003C INC A / DJNZ R7,003C / INC R5 / SJMP 003C
+  std::vector<uint8_t> image(kCodeSpaceSize, 0);
+  const std::vector<std::pair<size_t, std::vector<uint8_t>>> code = {
+      {0x0000, {0x02, 0x00, 0x30}},
+      {0x000B, {0x05, 0x30, 0x32}},
+      {0x0030, {0x75, 0x89, 0x11, 0x75, 0x8C, 0x80, 0x75, 0xA8, 0x82, 0x75, 0x88, 0x50, 0x04,
+                0xDF, 0xFD, 0x0D, 0x80, 0xFA}}};
+  for (const auto& [address, bytes] : code)
+    std::copy(bytes.begin(), bytes.end(), image.begin() + long(address));
+  auto load = [&image](MachineState& m) {
+    std::copy(image.begin(), image.end(), m.CodeMemory.begin());
+    m.SimulatePeripherals = true;
+    m.ResetForStart();
+  };
+  auto fresh = [&load](uint64_t count) {
+    auto machine = std::make_unique<MachineState>();
+    load(*machine);
+    RunVariables run;
+    run.TargetStarted = 1;
+    Simulator simulator(*machine, run);
+    simulator.Execute(count);
+    return machine;
+  };
+  auto fields = [](const PeripheralState& p) {
+    return std::make_tuple(p.cycles, p.cycles_due, p.counted_to, p.lazy, p.in_service,
+                           p.hold_interrupts, p.p1_seen, p.p3_seen, p.pending_edges,
+                           p.interrupts_taken, p.tx_busy, p.rx_busy, p.tx_ticks, p.rx_ticks);
+  };
+  auto expect_fresh = [&](const MachineState& m, uint64_t count) {
+    const auto expected = fresh(count);
+    EXPECT_TRUE(SameMachine(m, *expected));
+    EXPECT_TRUE(fields(m.Peripherals) == fields(expected->Peripherals));
+  };
+  Rig rig;
+  load(*rig.machine);
+  rig.history.Reset(*rig.machine);
+  rig.simulator->Execute(2500000);
+  ASSERT_EQ(rig.history.oldest(), 0u);
+  ASSERT_GT(rig.machine->Peripherals.interrupts_taken, 20u);
+  ASSERT_GT(rig.history.record_bytes(), 3 * ExecutionHistory::kBlockBytes);
+  auto forward = [&rig](uint64_t n) { rig.simulator->Execute(n); };
+  for (uint64_t target : std::vector<uint64_t>{2400000, 1700001, 1699999, 654321, 7, 0}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(rig.history.GoBackTo(*rig.machine, target, forward));
+    EXPECT_EQ(rig.history.position(), target);
+    expect_fresh(*rig.machine, target);
+  }
+  rig.simulator->Execute(1300000);
+  expect_fresh(*rig.machine, 1300000);
+  for (int i = 1; i <= 300; ++i) {
+    ASSERT_TRUE(rig.history.StepBack(*rig.machine));
+    if (i % 37 == 0) {
+      SCOPED_TRACE(i);
+      expect_fresh(*rig.machine, 1300000 - uint64_t(i));
+    }
+  }
 }
 
 TEST(ExecutionHistory, FullRingDropsTheOldestBlocksAndSaysHowFarBack) {
