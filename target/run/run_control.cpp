@@ -248,10 +248,6 @@ void RunControl::Stop() {
     run_.TargetStarted.store(0);
     if (worker_active_.load()) {
       WaitForWorker(kStopWaitMs);
-      // A worker still running the pod resets it when it sees the stop; one that was already
-      // ending (a halt that had just come back) does not, so the pod is reset here as well (a
-      // second reset changes nothing).
-      if (online() && !worker_active_.load()) pod_->PodReset();
     } else if (online()) {
       pod_->PodReset();
       messages_.PostRunEnd();
