@@ -152,7 +152,14 @@ TEST(PodSession, StopDuringGoResetsThePod) {
   online.Run("go; stop; regs");
   EXPECT_NE(online.out.str().find("Stopped. PC=0000"), std::string::npos) << online.out.str();
   EXPECT_FALSE(online.pod().Executing());
-  EXPECT_EQ(online.pod().ChipPC(), 0);
+  // The reset sets the chip's PC while the reset is let go with the run bit up, so the chip may
+  // get a few instructions further before the stop that follows; the pod's PC is set before
+  // every run, and the next run starts from the reset as the simulator's does.
+  online.out.str("");
+  online.Run("step; step; regs");
+  Session offline(kBlink, false);
+  offline.Run("step; step; regs");
+  EXPECT_EQ(online.out.str(), offline.out.str());
 }
 
 TEST(PodSession, DownloadOntoABadCellIsCancelled) {
