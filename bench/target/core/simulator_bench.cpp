@@ -64,27 +64,64 @@ double ChildrenCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-void BM_GoLoop(benchmark::State& state) {
-  auto machine = std::make_unique<tarx::MachineState>();
-  auto map = std::make_unique<tarx::BreakpointMap>();
-  map->Clear();
-  (*map)[kEnd] |= tarx::BreakpointMap::kProgramBreak;
+// One of the two programs loaded into a machine of its own, with the end breakpoint set, the
+// model switched on for the timer program, and optionally the execution history recording.
+struct GoRig {
+  std::unique_ptr<tarx::MachineState> machine = std::make_unique<tarx::MachineState>();
+  std::unique_ptr<tarx::BreakpointMap> map = std::make_unique<tarx::BreakpointMap>();
   tarx::RunVariables run;
-  run.RunState = tarx::kGo;
-  run.TargetStarted = 1;
-  tarx::Simulator simulator(*machine, run);
-  std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
+  tarx::Simulator simulator{*machine, run};
+  std::unique_ptr<tarx::ExecutionHistory> history;  // 256 MB, a ring
+  int end;
+
+  GoRig(bool timer_program, bool record) : end(timer_program ? kTimerEnd : kEnd) {
+    map->Clear();
+    (*map)[end] |= tarx::BreakpointMap::kProgramBreak;
+    run.RunState = tarx::kGo;
+    run.TargetStarted = 1;
+    if (timer_program) {
+      for (const auto& [address, bytes] : kTimerProgram)
+        std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
+      machine->SimulatePeripherals = true;
+    } else {
+      std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
+    }
+    if (!record) return;
+    history = std::make_unique<tarx::ExecutionHistory>();
+    simulator.set_history(history.get());
+    // One pass untimed: the ring's memory is touched once per session, not per run.
+    Start();
+    simulator.Go(*map);
+  }
+  void Start() {
+    machine->ResetForStart();
+    if (history) history->Reset(*machine);
+  }
+  // One timed Go from the reset; adds its CPU seconds.
+  void TimedGo(double& seconds) {
+    Start();
+    const double start = ThreadCpuSeconds();
+    simulator.Go(*map);
+    seconds += ThreadCpuSeconds() - start;
+  }
+  double LogBytesPerInstruction() const {
+    return double(history->record_bytes()) / double(history->reachable());
+  }
+};
+
+void BM_GoLoop(benchmark::State& state) {
+  GoRig rig(false, false);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {
-    machine->ResetForStart();
+    rig.Start();
     const double start = ThreadCpuSeconds();
     long count = 0;
-    while (run.TargetStarted.load(std::memory_order_relaxed) != 0 &&
-           run.HaltRequested.load(std::memory_order_relaxed) == 0) {
-      simulator.ExecuteInstruction();
+    while (rig.run.TargetStarted.load(std::memory_order_relaxed) != 0 &&
+           rig.run.HaltRequested.load(std::memory_order_relaxed) == 0) {
+      rig.simulator.ExecuteInstruction();
       ++count;
-      if (map->ProgramBreakAt(machine->TargetPC)) break;
+      if (rig.map->ProgramBreakAt(rig.machine->TargetPC)) break;
     }
     seconds += ThreadCpuSeconds() - start;
     executed += count;
@@ -97,25 +134,14 @@ BENCHMARK(BM_GoLoop)->Unit(benchmark::kMillisecond);
 
 // The same loop fused into Simulator::Go, which keeps the PC in a register.
 void BM_Go(benchmark::State& state) {
-  auto machine = std::make_unique<tarx::MachineState>();
-  auto map = std::make_unique<tarx::BreakpointMap>();
-  map->Clear();
-  (*map)[kEnd] |= tarx::BreakpointMap::kProgramBreak;
-  tarx::RunVariables run;
-  run.RunState = tarx::kGo;
-  run.TargetStarted = 1;
-  tarx::Simulator simulator(*machine, run);
-  std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
+  GoRig rig(false, false);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {
-    machine->ResetForStart();
-    const double start = ThreadCpuSeconds();
-    simulator.Go(*map);
-    seconds += ThreadCpuSeconds() - start;
+    rig.TimedGo(seconds);
     executed += kInstructions;
-    if (machine->TargetPC != kEnd || machine->InternalMemory[tarx::sfr::ACC] != 0x00 ||
-        machine->InternalMemory[5] != 0)
+    const tarx::MachineState& m = *rig.machine;
+    if (m.TargetPC != kEnd || m.InternalMemory[tarx::sfr::ACC] != 0x00 || m.InternalMemory[5] != 0)
       state.SkipWithError("the program did not end where it should");
   }
   state.SetItemsProcessed(executed);
@@ -125,27 +151,15 @@ BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond);
 
 // Simulator::Go with the peripheral model on: timer 0 runs and interrupts every 256 cycles.
 void BM_GoPeripherals(benchmark::State& state) {
-  auto machine = std::make_unique<tarx::MachineState>();
-  auto map = std::make_unique<tarx::BreakpointMap>();
-  map->Clear();
-  (*map)[kTimerEnd] |= tarx::BreakpointMap::kProgramBreak;
-  tarx::RunVariables run;
-  run.RunState = tarx::kGo;
-  run.TargetStarted = 1;
-  tarx::Simulator simulator(*machine, run);
-  for (const auto& [address, bytes] : kTimerProgram)
-    std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
-  machine->SimulatePeripherals = true;
+  GoRig rig(true, false);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {
-    machine->ResetForStart();
-    const double start = ThreadCpuSeconds();
-    simulator.Go(*map);
-    seconds += ThreadCpuSeconds() - start;
+    rig.TimedGo(seconds);
+    const tarx::MachineState& m = *rig.machine;
     // Each interrupt runs its two instructions.
-    executed += kTimerLoopInstructions + 2L * machine->Peripherals.interrupts_taken;
-    if (machine->TargetPC != kTimerEnd || machine->Peripherals.interrupts_taken < 200000)
+    executed += kTimerLoopInstructions + 2L * m.Peripherals.interrupts_taken;
+    if (m.TargetPC != kTimerEnd || m.Peripherals.interrupts_taken < 200000)
       state.SkipWithError("the program did not end where it should");
   }
   state.SetItemsProcessed(executed);
@@ -155,72 +169,34 @@ BENCHMARK(BM_GoPeripherals)->Unit(benchmark::kMillisecond);
 
 // The bare DJNZ loops with the execution history recording (no model).
 void BM_GoRecording(benchmark::State& state) {
-  auto machine = std::make_unique<tarx::MachineState>();
-  auto map = std::make_unique<tarx::BreakpointMap>();
-  map->Clear();
-  (*map)[kEnd] |= tarx::BreakpointMap::kProgramBreak;
-  tarx::RunVariables run;
-  run.RunState = tarx::kGo;
-  run.TargetStarted = 1;
-  tarx::Simulator simulator(*machine, run);
-  auto history = std::make_unique<tarx::ExecutionHistory>();  // 256 MB, a ring
-  simulator.set_history(history.get());
-  std::copy(kProgram.begin(), kProgram.end(), machine->CodeMemory.begin());
-  // One pass untimed: the ring's memory is touched once per session, not per run.
-  machine->ResetForStart();
-  history->Reset(*machine);
-  simulator.Go(*map);
+  GoRig rig(false, true);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {
-    machine->ResetForStart();
-    history->Reset(*machine);
-    const double start = ThreadCpuSeconds();
-    simulator.Go(*map);
-    seconds += ThreadCpuSeconds() - start;
+    rig.TimedGo(seconds);
     executed += kInstructions;
-    if (machine->TargetPC != kEnd || history->position() != uint64_t(kInstructions))
+    if (rig.machine->TargetPC != kEnd || rig.history->position() != uint64_t(kInstructions))
       state.SkipWithError("the program did not end where it should, or was not recorded");
-    g_record_bytes = double(history->record_bytes()) / double(history->reachable());
+    g_record_bytes = rig.LogBytesPerInstruction();
   }
   state.SetItemsProcessed(executed);
   g_record_per_second = double(executed) / seconds;
 }
 BENCHMARK(BM_GoRecording)->Unit(benchmark::kMillisecond);
 
-// The same with the execution history recording as well (the loop the backward commands go back
-// through); the bytes of undo log per instruction it writes.
+// The model with the execution history recording as well (the loop the backward commands go
+// back through); the bytes of undo log per instruction it writes.
 void BM_GoPeripheralsRecording(benchmark::State& state) {
-  auto machine = std::make_unique<tarx::MachineState>();
-  auto map = std::make_unique<tarx::BreakpointMap>();
-  map->Clear();
-  (*map)[kTimerEnd] |= tarx::BreakpointMap::kProgramBreak;
-  tarx::RunVariables run;
-  run.RunState = tarx::kGo;
-  run.TargetStarted = 1;
-  tarx::Simulator simulator(*machine, run);
-  auto history = std::make_unique<tarx::ExecutionHistory>();  // 256 MB, a ring
-  simulator.set_history(history.get());
-  for (const auto& [address, bytes] : kTimerProgram)
-    std::copy(bytes.begin(), bytes.end(), machine->CodeMemory.begin() + address);
-  machine->SimulatePeripherals = true;
-  // One pass untimed: the ring's memory is touched once per session, not per run.
-  machine->ResetForStart();
-  history->Reset(*machine);
-  simulator.Go(*map);
+  GoRig rig(true, true);
   long executed = 0;
   double seconds = 0;
   for (auto _ : state) {
-    machine->ResetForStart();
-    history->Reset(*machine);
-    const double start = ThreadCpuSeconds();
-    simulator.Go(*map);
-    seconds += ThreadCpuSeconds() - start;
-    const long count = kTimerLoopInstructions + 2L * machine->Peripherals.interrupts_taken;
+    rig.TimedGo(seconds);
+    const long count = kTimerLoopInstructions + 2L * rig.machine->Peripherals.interrupts_taken;
     executed += count;
-    if (machine->TargetPC != kTimerEnd || history->position() != uint64_t(count))
+    if (rig.machine->TargetPC != kTimerEnd || rig.history->position() != uint64_t(count))
       state.SkipWithError("the program did not end where it should, or was not recorded");
-    g_model_record_bytes = double(history->record_bytes()) / double(history->reachable());
+    g_model_record_bytes = rig.LogBytesPerInstruction();
   }
   state.SetItemsProcessed(executed);
   g_model_record_per_second = double(executed) / seconds;
@@ -247,91 +223,64 @@ std::string WriteHex(const std::string& path,
   return path;
 }
 
-// s51 as an 8052 on the timer program; its own instruction count ("Inst=") is used.
-void BM_S51Peripherals(benchmark::State& state) {
+// Runs s51 on `blocks` up to `end` once per iteration, timed by the children's CPU usage (its
+// start-up of a few milliseconds included); the instructions of a run come from `count`, given
+// s51's output. Returns the instructions per second, 0 when s51 is missing or did not end.
+double RunS51(benchmark::State& state, const char* name, const char* options,
+              const std::vector<std::pair<int, std::vector<uint8_t>>>& blocks, int end,
+              long (*count)(const std::string& output)) {
   if (std::system("command -v s51 >/dev/null 2>&1") != 0) {
     state.SkipWithError("s51 (Debian package sdcc-ucsim) is not installed");
-    return;
+    return 0;
   }
   const auto dir = std::filesystem::temp_directory_path();
-  const std::string hex = WriteHex((dir / "tarx-bench-timer.hex").string(), kTimerProgram);
-  const std::string commands = (dir / "tarx-bench-timer.s51").string();
-  std::ofstream(commands) << "break 0x" << std::hex << kTimerEnd << "\nrun\nstate\nquit\n";
+  const std::string hex = WriteHex((dir / (std::string(name) + ".hex")).string(), blocks);
+  const std::string commands = (dir / (std::string(name) + ".s51")).string();
+  std::ofstream(commands) << "break 0x" << std::hex << end << "\nrun\nstate\nquit\n";
+  char stop[32];
+  std::snprintf(stop, sizeof stop, "Stop at 0x%06x", unsigned(end));
   double seconds = 0;
   long executed = 0;
   for (auto _ : state) {
     const double start = ChildrenCpuSeconds();
-    FILE* pipe = popen(("s51 -t 52 -b '" + hex + "' < '" + commands + "' 2>&1").c_str(), "r");
+    FILE* pipe = popen(("s51 " + std::string(options) + " -b '" + hex + "' < '" + commands +
+                        "' 2>&1").c_str(), "r");
     std::string output;
     char buffer[4096];
     size_t n;
     while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     if (pipe) pclose(pipe);
-    const size_t inst = output.find("Inst= ");
-    if (output.find("Stop at 0x000045") == std::string::npos || inst == std::string::npos) {
+    const long instructions = output.find(stop) == std::string::npos ? 0 : count(output);
+    if (instructions <= 0) {
       state.SkipWithError("s51 did not run the program to its end");
       break;
     }
     const double cpu = ChildrenCpuSeconds() - start;
     state.SetIterationTime(cpu);
     seconds += cpu;
-    executed += std::atol(output.c_str() + inst + 6);
+    executed += instructions;
   }
   std::remove(hex.c_str());
   std::remove(commands.c_str());
   state.SetItemsProcessed(executed);
-  if (seconds > 0) g_s51_model_per_second = double(executed) / seconds;
+  return seconds > 0 ? double(executed) / seconds : 0;
+}
+
+// s51 as an 8052 on the timer program; its own instruction count ("Inst=") is used.
+void BM_S51Peripherals(benchmark::State& state) {
+  g_s51_model_per_second =
+      RunS51(state, "tarx-bench-timer", "-t 52", kTimerProgram, kTimerEnd,
+             [](const std::string& output) {
+               const size_t inst = output.find("Inst= ");
+               return inst == std::string::npos ? 0L : std::atol(output.c_str() + inst + 6);
+             });
 }
 BENCHMARK(BM_S51Peripherals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// s51's CPU time (its start-up of a few milliseconds included) from the children's usage.
+// s51 on the DJNZ loops, whose instruction count is known.
 void BM_S51(benchmark::State& state) {
-  if (std::system("command -v s51 >/dev/null 2>&1") != 0) {
-    state.SkipWithError("s51 (Debian package sdcc-ucsim) is not installed");
-    return;
-  }
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string hex = (dir / "tarx-bench-djnz.hex").string();
-  const std::string commands = (dir / "tarx-bench-djnz.s51").string();
-  {
-    std::ofstream out(hex);
-    unsigned sum = unsigned(kProgram.size());
-    char text[16];
-    out << ':';
-    std::snprintf(text, sizeof text, "%02X000000", unsigned(kProgram.size()));
-    out << text;
-    for (uint8_t b : kProgram) {
-      std::snprintf(text, sizeof text, "%02X", b);
-      out << text;
-      sum += b;
-    }
-    std::snprintf(text, sizeof text, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    out << text << "\n:00000001FF\n";
-    std::ofstream(commands) << "break 0x" << std::hex << kEnd << "\nrun\nquit\n";
-  }
-  double seconds = 0;
-  long executed = 0;
-  for (auto _ : state) {
-    const double start = ChildrenCpuSeconds();
-    FILE* pipe = popen(("s51 -b '" + hex + "' < '" + commands + "' 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    if (pipe) pclose(pipe);
-    if (output.find("Stop at 0x00000d") == std::string::npos) {
-      state.SkipWithError("s51 did not run the program to its end");
-      break;
-    }
-    const double cpu = ChildrenCpuSeconds() - start;
-    state.SetIterationTime(cpu);
-    seconds += cpu;
-    executed += kInstructions;
-  }
-  std::remove(hex.c_str());
-  std::remove(commands.c_str());
-  state.SetItemsProcessed(executed);
-  if (seconds > 0) g_s51_per_second = double(executed) / seconds;
+  g_s51_per_second = RunS51(state, "tarx-bench-djnz", "", {{0x0000, kProgram}}, kEnd,
+                            [](const std::string&) { return kInstructions; });
 }
 BENCHMARK(BM_S51)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
