@@ -53,6 +53,28 @@ size_t CountDiffs(const uint8_t* a, const uint8_t* b, size_t size) {
   return count;
 }
 
+// The vectoring a model record ending at `end` holds, undone: SP, the two stack bytes and the PC
+// from before the interrupt entry, and the entry's two cycles.
+void UndoVectoring(MachineState& m, const uint8_t* end, uint64_t* cycles) {
+  uint8_t* ram = m.InternalMemory.data();
+  const uint8_t* v = end - 2 - undo::kModelInterruptBytes;
+  const unsigned sp = v[0];
+  ram[undo::Indirect((sp + 1) & 0xFF)] = v[1];
+  ram[undo::Indirect((sp + 2) & 0xFF)] = v[2];
+  ram[sfr::SP] = uint8_t(sp);
+  m.TargetPC = v[3] | (v[4] << 8);
+  if (cycles) *cycles -= 2;
+}
+
+// The `count` watched bytes a model record starting at `r` holds, put back newest first
+// (`state` null: the machine keeps no peripheral state, only SFR entries apply).
+void RestoreWatched(const uint8_t* r, unsigned count, uint8_t* ram, uint8_t* state) {
+  for (unsigned i = count; i-- > 0;) {
+    const uint8_t* e = r + 2 * i;
+    if (e[0] < undo::kFirstStateIndex || state) *undo::Watched(e[0], ram, state) = e[1];
+  }
+}
+
 }  // namespace
 
 void ExecutionHistory::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
@@ -419,20 +441,10 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
     const uint8_t count_byte = end[-2];
     const unsigned count = count_byte & ~undo::kModelInterrupt;
     if (count_byte & undo::kModelInterrupt) {
-      const uint8_t* v = end - 2 - undo::kModelInterruptBytes;
-      const unsigned sp = v[0];
-      ram[undo::Indirect((sp + 1) & 0xFF)] = v[1];
-      ram[undo::Indirect((sp + 2) & 0xFF)] = v[2];
-      ram[sfr::SP] = uint8_t(sp);
-      m.TargetPC = v[3] | (v[4] << 8);
-      if (cycles_) *cycles_ -= 2;
+      UndoVectoring(m, end, cycles_);
       if (step) step->interrupt = true;
     }
-    uint8_t* const state = periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr;
-    for (unsigned i = count; i-- > 0;) {
-      const uint8_t* e = r + 2 * i;
-      if (e[0] < undo::kFirstStateIndex || state) *undo::Watched(e[0], ram, state) = e[1];
-    }
+    RestoreWatched(r, count, ram, periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr);
     head_->used -= length;
     was_instruction = false;
     m.RefreshRegisterBank();
@@ -442,25 +454,13 @@ bool ExecutionHistory::UndoRecord(MachineState& m, bool& was_instruction, Undone
     // instruction, then the watched bytes as they were before the timers advanced.
     const uint8_t count_byte = end[-2];
     const unsigned count = count_byte & ~undo::kModelInterrupt;
-    if (count_byte & undo::kModelInterrupt) {
-      const uint8_t* v = end - 2 - undo::kModelInterruptBytes;
-      const unsigned sp = v[0];
-      ram[undo::Indirect((sp + 1) & 0xFF)] = v[1];
-      ram[undo::Indirect((sp + 2) & 0xFF)] = v[2];
-      ram[sfr::SP] = uint8_t(sp);
-      m.TargetPC = v[3] | (v[4] << 8);
-      if (cycles_) *cycles_ -= 2;
-    }
+    if (count_byte & undo::kModelInterrupt) UndoVectoring(m, end, cycles_);
     head_->used -= length;
     size_t instruction_length = 0;
     const uint8_t* instruction = NewestRecord(instruction_length);
     UndoInstruction(m, instruction, instruction + instruction_length, step);
     head_->used -= instruction_length;
-    uint8_t* const state = periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr;
-    for (unsigned i = count; i-- > 0;) {
-      const uint8_t* e = r + 2 * i;
-      if (e[0] < undo::kFirstStateIndex || state) *undo::Watched(e[0], ram, state) = e[1];
-    }
+    RestoreWatched(r, count, ram, periph_size_ == sizeof(PeripheralState) ? periph_ : nullptr);
     if (step) step->interrupt = (count_byte & undo::kModelInterrupt) != 0;
     was_instruction = true;
     m.RefreshRegisterBank();

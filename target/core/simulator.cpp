@@ -575,6 +575,26 @@ TARX_INLINE unsigned WrittenSfr(const Core& c, uint32_t start) {
   return address >= 0x80 ? address : 0;
 }
 
+// The vectoring to an interrupt routine: an LCALL of two cycles to `vector` after the
+// instruction. Recording, it first notes in `interrupt` what it overwrites (SP, the two stack
+// bytes) and the return address.
+template <bool kRecord>
+TARX_INLINE void EnterInterrupt(Core& c, unsigned vector, [[maybe_unused]] uint8_t* interrupt) {
+  const uint32_t ret = c.pc & 0xFFFF;
+  if constexpr (kRecord) {
+    const unsigned sp = c.ram[sfr::SP];
+    interrupt[0] = uint8_t(sp);
+    interrupt[1] = c.Ind((sp + 1) & 0xFF);
+    interrupt[2] = c.Ind((sp + 2) & 0xFF);
+    interrupt[3] = uint8_t(ret);
+    interrupt[4] = uint8_t(ret >> 8);
+  }
+  c.Push(uint8_t(ret));
+  c.Push(uint8_t(ret >> 8));
+  c.pc = vector;
+  c.cycles += 2;
+}
+
 // With the peripheral model on, after opcode `op`: the side effects of the SFR it wrote (0 none),
 // RETI's end of level, the pins, and the poll, which may vector to an interrupt routine (a
 // two-cycle LCALL). The instruction's cycles reach the timers and the serial port when the next
@@ -590,19 +610,7 @@ TARX_INLINE bool AfterInstruction(Core& c, unsigned op, unsigned written_sfr,
   peripherals::SeePins(c.ram, *c.per);
   const unsigned vector = peripherals::PollInterrupts(c.ram, *c.per);
   if (vector) [[unlikely]] {
-    const uint32_t ret = c.pc & 0xFFFF;
-    if constexpr (kRecord) {
-      const unsigned sp = c.ram[sfr::SP];
-      interrupt[0] = uint8_t(sp);
-      interrupt[1] = c.Ind((sp + 1) & 0xFF);
-      interrupt[2] = c.Ind((sp + 2) & 0xFF);
-      interrupt[3] = uint8_t(ret);
-      interrupt[4] = uint8_t(ret >> 8);
-    }
-    c.Push(uint8_t(ret));
-    c.Push(uint8_t(ret >> 8));
-    c.pc = vector;
-    c.cycles += 2;
+    EnterInterrupt<kRecord>(c, vector, interrupt);
     c.per->cycles_due = uint8_t(c.per->cycles_due + 2);
     return true;
   }
@@ -797,19 +805,7 @@ TARX_OUT_OF_LINE Look LookAfter(Core c, uint32_t start_pc, uint64_t start,
   peripherals::SeePins(c.ram, p);
   const unsigned vector = peripherals::PollInterrupts(c.ram, p);
   if (vector) {
-    const uint32_t ret = c.pc & 0xFFFF;
-    if constexpr (kRecord) {
-      const unsigned sp = c.ram[sfr::SP];
-      interrupt[0] = uint8_t(sp);
-      interrupt[1] = c.Ind((sp + 1) & 0xFF);
-      interrupt[2] = c.Ind((sp + 2) & 0xFF);
-      interrupt[3] = uint8_t(ret);
-      interrupt[4] = uint8_t(ret >> 8);
-    }
-    c.Push(uint8_t(ret));
-    c.Push(uint8_t(ret >> 8));
-    c.pc = vector;
-    c.cycles += 2;
+    EnterInterrupt<kRecord>(c, vector, interrupt);
   }
   if constexpr (kRecord) {
     p.cycles = c.cycles;
