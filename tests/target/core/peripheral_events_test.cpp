@@ -12,22 +12,12 @@
 #include "target/core/machine_state.h"
 #include "target/core/run_variables.h"
 #include "target/core/simulator.h"
+#include "tests/target/core/scripted_serial.h"
 
 namespace tarx {
 namespace {
 
-class QueueSerial : public SerialLink {
- public:
-  void Transmit(uint8_t byte) override { sent.push_back(char(byte)); }
-  bool Receive(uint8_t& byte) override {
-    if (input.empty()) return false;
-    byte = input.front();
-    input.pop_front();
-    return true;
-  }
-  std::string sent;
-  std::deque<uint8_t> input;
-};
+using test::ScriptedSerial;
 
 // Writes instructions at a cursor.
 class Assembler {
@@ -132,7 +122,7 @@ struct Rig {
     run.RunState = kGo;
   }
   std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
-  QueueSerial serial;
+  ScriptedSerial serial;
   RunVariables run;
   Simulator sim{*m, run};
 };

@@ -11,24 +11,14 @@
 #include "target/core/opcode_table.h"
 #include "target/core/peripheral_model.h"
 #include "target/core/simulator.h"
+#include "tests/target/core/scripted_serial.h"
 
 namespace tarx {
 namespace {
 
 namespace b = peripherals::bits;
 
-class RecordingSerial : public SerialLink {
- public:
-  void Transmit(uint8_t byte) override { sent.push_back(char(byte)); }
-  bool Receive(uint8_t& byte) override {
-    if (input.empty()) return false;
-    byte = input.front();
-    input.pop_front();
-    return true;
-  }
-  std::string sent;
-  std::deque<uint8_t> input;
-};
+using test::ScriptedSerial;
 
 class PeripheralTest : public ::testing::Test {
  protected:
@@ -59,7 +49,7 @@ class PeripheralTest : public ::testing::Test {
   std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
   RunVariables run;
   Simulator sim{*m, run};
-  RecordingSerial serial;
+  ScriptedSerial serial;
 };
 
 // Every opcode adds its machine cycles from the opcode table, with the model on or off.
