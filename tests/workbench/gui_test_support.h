@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include "workbench/dialogs/file_dialogs.h"
 #include "workbench/editor/edit_view.h"
 #include "workbench/editor/source_view.h"
+#include "workbench/frame/child_frame.h"
+#include "workbench/frame/command_ids.h"
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/workbench_app.h"
 
@@ -155,6 +158,27 @@ inline bool SaveScreenshot(const QImage& image, const QString& name) {
 }
 inline bool SaveScreenshot(QWidget& widget, const QString& name) {
   return SaveScreenshot(widget.grab().toImage(), name);
+}
+
+// Load As... answered through its dialogs: `path` for the file dialog, then the file-type
+// dialog's button `type_button` ("c1000" OMF-51, "c1001" Intel HEX) and OK.
+inline void LoadAs(TestWorkbench& bench, const QString& path, const char* type_button) {
+  bench.dialogs.answers = {path};
+  WhenModal(
+      [type_button](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>(QLatin1String(type_button))->click();
+        Press(dialog, QDialogButtonBox::Ok);
+      },
+      QStringLiteral("FileType"));
+  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
+  QVERIFY(bench.app->image.CodeSize > 0);
+}
+
+// The view of the open window of `kind` (a window-restore kind), or null.
+template <typename View>
+View* WindowView(CMainFrame& frame, int kind) {
+  CChildFrame* child = frame.FindWindowKind(kind);
+  return child ? dynamic_cast<View*>(child->widget()) : nullptr;
 }
 
 }  // namespace tarx::testing

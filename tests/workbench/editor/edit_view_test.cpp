@@ -23,6 +23,7 @@
 #include "workbench/editor/edit_view.h"
 
 using namespace tarx;
+using testing::LoadAs;
 using testing::OpenEditor;
 using testing::Press;
 using testing::ReadFile;
@@ -57,14 +58,7 @@ void HoverOn(CMyEditView* view, int line, const QString& word, int top) {
 
 // Load As on the stopwatch module (OMF).
 void LoadStopwatch(TestWorkbench& bench) {
-  bench.dialogs.answers = {kFixture + "/Objects/project"};
-  WhenModal(
-      [](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(QStringLiteral("c1000"))->click();
-        Press(dialog, QDialogButtonBox::Ok);
-      },
-      "FileType");
-  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
+  LoadAs(bench, kFixture + "/Objects/project", "c1000");
   QVERIFY(bench.app->image.CodeSize > 1000);
 }
 

@@ -20,31 +20,20 @@
 #include "workbench/windows/call_stack_window.h"
 
 using namespace tarx;
+using testing::LoadAs;
 using testing::OpenEditor;
 using testing::Press;
 using testing::TestWorkbench;
 using testing::WaitIdle;
 using testing::WhenModal;
+using testing::WindowView;
 
 namespace {
 
 const QString kFixture = QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch");
 
-void LoadOmf(TestWorkbench& bench, const QString& path) {
-  bench.dialogs.answers = {path};
-  WhenModal(
-      [](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(QStringLiteral("c1000"))->click();
-        Press(dialog, QDialogButtonBox::Ok);
-      },
-      "FileType");
-  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
-  QVERIFY(bench.app->image.CodeSize > 0);
-}
-
 CallStackWindow* Stack(TestWorkbench& bench) {
-  CChildFrame* child = bench.frame().FindWindowKind(kCallStackWindow);
-  return child ? dynamic_cast<CallStackWindow*>(child->widget()) : nullptr;
+  return WindowView<CallStackWindow>(bench.frame(), kCallStackWindow);
 }
 
 QStringList Rows(CallStackWindow* stack) {
@@ -70,7 +59,7 @@ class CallStackWindowTest : public QObject {
     CMainFrame& frame = bench.frame();
     frame.resize(1100, 760);
     frame.show();
-    LoadOmf(bench, kFixture + "/Objects/project");
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
     frame.UpdateCommands();
     QVERIFY(!frame.action(cmd::kReverseGo)->isEnabled());  // nothing started
     QVERIFY(frame.action(cmd::kRecordHistory)->isChecked());

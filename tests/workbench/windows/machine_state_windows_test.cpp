@@ -27,6 +27,7 @@
 #include "workbench/windows/stack_window.h"
 
 using namespace tarx;
+using testing::LoadAs;
 using testing::Press;
 using testing::SaveScreenshot;
 using testing::TestWorkbench;
@@ -42,18 +43,6 @@ constexpr int kValueColumn = 2;
 bool HaveFixtures() { return QFile::exists(kFixture + "/Objects/project"); }
 
 // Load As with the file-type choice (c1000 OMF, c1001 HEX).
-void LoadCode(TestWorkbench& bench, const QString& path, const char* type) {
-  bench.dialogs.answers = {path};
-  WhenModal(
-      [type](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(QLatin1String(type))->click();
-        Press(dialog, QDialogButtonBox::Ok);
-      },
-      "FileType");
-  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
-  QVERIFY(bench.app->image.CodeSize > 0);
-}
-
 template <typename View>
 View* OpenWindow(CMainFrame& frame, int command, int kind) {
   if (!frame.Execute(command)) return nullptr;
@@ -268,7 +257,7 @@ class MachineStateWindowsTest : public QObject {
     MachineState& m = *bench.app->machine;
     frame.resize(1600, 1000);
     frame.show();
-    LoadCode(bench, kFixture + "/Objects/project", "c1000");
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
     SourceView* source = frame.OpenSourceFile(kFixture + "/main.c");
     QVERIFY(source);
     auto* editor = dynamic_cast<CMyEditView*>(source->widget());
@@ -469,7 +458,7 @@ class MachineStateWindowsTest : public QObject {
     // 0000: JNB TF0,$   0003: NOP   0004: SJMP $
     const QString hex = testing::WriteFile(bench.dir.filePath("wait.hex"),
                                            ":06000000308DFD0080FEC2\n:00000001FF\n");
-    LoadCode(bench, hex, "c1001");
+    LoadAs(bench, hex, "c1001");
     QCOMPARE(int(bench.app->image.CodeSize), 6);
     QVERIFY(frame.Execute(cmd::kTraceInto));  // the reset
     WaitIdle(bench);
@@ -501,7 +490,7 @@ class MachineStateWindowsTest : public QObject {
     QVERIFY(pod);
     CMainFrame& frame = bench.frame();
     MachineState& m = *bench.app->machine;
-    LoadCode(bench, kFixture + "/Objects/project", "c1000");
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
     QVERIFY(frame.Execute(cmd::kTraceInto));
     WaitIdle(bench);
     QVERIFY(bench.app->run.TargetStarted.load());

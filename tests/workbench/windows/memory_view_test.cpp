@@ -29,6 +29,7 @@
 #include "workbench/windows/memory_windows.h"
 
 using namespace tarx;
+using testing::LoadAs;
 using testing::Press;
 using testing::SaveScreenshot;
 using testing::TestWorkbench;
@@ -41,25 +42,13 @@ namespace {
 const QString kFixture = QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch");
 bool HaveFixtures() { return QFile::exists(kFixture + "/Objects/project"); }
 
-void LoadFile(TestWorkbench& bench, const QString& path, const char* type_button) {
-  bench.dialogs.answers = {path};
-  WhenModal(
-      [type_button](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(QString::fromLatin1(type_button))->click();
-        Press(dialog, QDialogButtonBox::Ok);
-      },
-      "FileType");
-  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
-  QVERIFY(bench.app->image.CodeSize > 0);
-}
-
 void Screenshot(QWidget& widget, const char* name) {
   QVERIFY(SaveScreenshot(widget, QString::fromLatin1(name)));
 }
 
 // The stopwatch stopped at the first line of main (its variables initialised).
 void StopAtMain(TestWorkbench& bench) {
-  LoadFile(bench, kFixture + "/Objects/project", "c1000");
+  LoadAs(bench, kFixture + "/Objects/project", "c1000");
   const int module = ModuleOfSourceFile(bench.app->debug, (kFixture + "/main.c").toStdString());
   QVERIFY(module >= 0);
   const int address = AddressOfLine(bench.app->debug, 48, module);  // LCD_Init();
@@ -283,7 +272,7 @@ class MemoryViewTest : public QObject {
     CMainFrame& frame = bench.frame();
     frame.resize(1000, 700);
     frame.show();
-    LoadFile(bench, kFixture + "/Objects/project", "c1000");
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
     CodeView* code = BarView<CodeView>(bench);
     QVERIFY(code);
     QCOMPARE(code->size(), 0x10000);
@@ -472,7 +461,7 @@ class MemoryViewTest : public QObject {
     // MOV DPTR,#0100H; MOV A,#55H; MOVX @DPTR,A; SJMP $
     const QString hex = WriteFile(bench.dir.filePath("xwrite.hex"),
                                   ":080000009001007455F080FE30\n:00000001FF\n");
-    LoadFile(bench, hex, "c1001");
+    LoadAs(bench, hex, "c1001");
     QCOMPARE(pod.EmulationByte(PodSpace::kCode, 5), uint8_t(0xF0));  // downloaded
 
     XdataView* xdata = BarView<XdataView>(bench);

@@ -37,6 +37,7 @@
 #include "workbench/windows/watch_list_text.h"
 
 using namespace tarx;
+using testing::LoadAs;
 using testing::OpenEditor;
 using testing::Press;
 using testing::ReadFile;
@@ -44,6 +45,7 @@ using testing::SaveScreenshot;
 using testing::TestWorkbench;
 using testing::WaitIdle;
 using testing::WhenModal;
+using testing::WindowView;
 
 namespace {
 
@@ -51,26 +53,12 @@ const QString kFixture = QStringLiteral(TARX_FIXTURES_DIR "/keil-c-stopwatch");
 
 bool HaveFixtures() { return QFile::exists(kFixture + "/Objects/project"); }
 
-void LoadOmf(TestWorkbench& bench, const QString& path) {
-  bench.dialogs.answers = {path};
-  WhenModal(
-      [](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(QStringLiteral("c1000"))->click();
-        Press(dialog, QDialogButtonBox::Ok);
-      },
-      "FileType");
-  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
-  QVERIFY(bench.app->image.CodeSize > 0);
-}
-
 VariableWindow* Watch(TestWorkbench& bench) {
-  CChildFrame* child = bench.frame().FindWindowKind(kVariableWindow);
-  return child ? dynamic_cast<VariableWindow*>(child->widget()) : nullptr;
+  return WindowView<VariableWindow>(bench.frame(), kVariableWindow);
 }
 
 ProjectParametersWindow* Parameters(TestWorkbench& bench) {
-  CChildFrame* child = bench.frame().FindWindowKind(kProjectParametersWindow);
-  return child ? dynamic_cast<ProjectParametersWindow*>(child->widget()) : nullptr;
+  return WindowView<ProjectParametersWindow>(bench.frame(), kProjectParametersWindow);
 }
 
 QTreeWidgetItem* Entry(VariableWindow* watch, const QString& text) {
@@ -250,7 +238,7 @@ class VariableWindowTest : public QObject {
     CMainFrame& frame = bench.frame();
     frame.resize(1100, 760);
     frame.show();
-    LoadOmf(bench, kFixture + "/Objects/project");
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
 
     // Window > Variable opens the window once; a second use activates it.
     QVERIFY(frame.Execute(cmd::kWindowVariable));
@@ -462,7 +450,7 @@ class VariableWindowTest : public QObject {
     QVERIFY(frame.Execute(cmd::kWindowProjectParameters));
     ProjectParametersWindow* parameters = Parameters(bench);
     QCOMPARE(parameters->tree()->topLevelItemCount(), 0);
-    LoadOmf(bench, WriteShapesProgram(bench.dir.path()));
+    LoadAs(bench, WriteShapesProgram(bench.dir.path()), "c1000");
     FillShapesMemory(*bench.app->machine);
 
     // Type and address texts of the hand-built module.
