@@ -163,7 +163,11 @@ void BM_StepAndRefreshWindows(benchmark::State& state) {
   }
   state.counters["pc_line"] = pc_line;
 }
-BENCHMARK(BM_StepAndRefreshWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The step runs on the run worker: the CPU column counts the whole process, both threads.
+BENCHMARK(BM_StepAndRefreshWindows)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The share of the windows alone: every window re-reads the target (with values that changed,
 // so that the red marks move) and the five views repaint.
@@ -185,7 +189,10 @@ void BM_RefreshAndRepaintOnly(benchmark::State& state) {
     session.Repaint();
   }
 }
-BENCHMARK(BM_RefreshAndRepaintOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshAndRepaintOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 
