@@ -41,8 +41,8 @@ inline constexpr std::array<DocTemplateInfo, 9> kDocTemplates = {{
 const DocTemplateInfo* TemplateOfKind(int window_kind);
 const DocTemplateInfo* TemplateOfCommand(int command_id);
 
-// Creates the view of a state window. Registered by the window's code; a kind without a factory
-// has no window yet and its command does nothing.
+// Creates the view of a state window. Registered by the window's code; every template with a
+// Window command has one.
 using StateViewFactory = std::function<QWidget*(CMainFrame& frame)>;
 void RegisterStateView(int window_kind, StateViewFactory factory);
 const StateViewFactory* StateViewFactoryOf(int window_kind);

@@ -2,13 +2,16 @@
 // table produces.
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
 #include <map>
 
 #include "gui_test_support.h"
+#include "workbench/frame/child_frame.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/command_table.h"
+#include "workbench/frame/document_templates.h"
 #include "workbench/frame/status_indicator.h"
 
 using namespace tarx;
@@ -171,6 +174,34 @@ class CommandTableTest : public QObject {
     // Toolbars: the indicator first, then the buttons of the Standard and Debug lists.
     QCOMPARE(bench.frame().standardBar()->actions().size(), 2 + 14);
     QCOMPARE(bench.frame().debugBar()->actions().size(), 22);
+  }
+
+  // Every command of the Window menu does something: the three arrangements, and each other
+  // item opens its window under its title (a second use opens no second one).
+  void windowMenuOpensEveryWindow() {
+    testing::TestWorkbench bench;
+    QVERIFY(bench.Start());
+    CMainFrame& frame = bench.frame();
+    QMenu* window_menu = frame.menu(6);
+    QCOMPARE(window_menu->title(), QStringLiteral("&Window"));
+    int opened = 0;
+    for (QAction* action : window_menu->actions()) {
+      if (action->isSeparator()) continue;
+      const int id = action->data().toInt();
+      frame.UpdateCommands();
+      QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+      if (id == cmd::kCascade || id == cmd::kTileHorizontally || id == cmd::kTileVertically)
+        continue;
+      const DocTemplateInfo* info = TemplateOfCommand(id);
+      QVERIFY2(info, qPrintable(action->text()));
+      action->trigger();
+      action->trigger();
+      CChildFrame* child = frame.FindWindowKind(info->window_kind);
+      QVERIFY2(child && child->widget(), qPrintable(action->text()));
+      QCOMPARE(child->windowTitle(), QString::fromLatin1(info->title));
+      QCOMPARE(frame.mdiArea()->subWindowList().size(), ++opened);
+    }
+    QCOMPARE(opened, 8);
   }
 
   void togglesAndChecks() {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <tuple>
 
 #include "gui_test_support.h"
 #include "image/debug_info.h"
@@ -211,6 +212,33 @@ class MachineStateWindowsTest : public QObject {
       StackWindow stack(frame);
       QCOMPARE(stack.sp(), c.sp);
       QCOMPARE(c.above ? stack.above(c.depth) : stack.below(c.depth), uint8_t(0xA5));
+    }
+
+    // The bit and stack windows show one row less than fits (at least one) and scroll down
+    // to their last row and no further: 31 rows of bits, 16 depths.
+    {
+      BitWindow bit_window(frame);
+      StackWindow stack_window(frame);
+      const std::tuple<RowScrollArea*, int, int> windows[] = {
+          {&bit_window, BitWindow::kRows, bit_window.metrics().line_height},
+          {&stack_window, StackWindow::kDepths, stack_window.metrics().line_height}};
+      for (const auto& [window, rows, lh] : windows) {
+        window->show();
+        for (const auto& [fit, visible] : {std::pair{1, 1}, {2, 1}, {7, 6}}) {
+          window->resize(30 * metrics.character_width, fit * lh + lh / 2);
+          QCOMPARE(window->visibleRows(), visible);
+          window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+          QCOMPARE(window->topRow(), rows - visible);
+          window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+          QCOMPARE(window->topRow(), rows - visible);
+          window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+          QCOMPARE(window->topRow(), std::max(0, rows - 2 * visible));
+        }
+      }
+      // The bits' cells follow the scrolling: at the bottom row 30 is shown and row 0 is not.
+      bit_window.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+      QVERIFY(bit_window.bitCell(30, 7).isValid());
+      QVERIFY(!bit_window.bitCell(0, 7).isValid());
     }
 
     // The device family decides what is shown.

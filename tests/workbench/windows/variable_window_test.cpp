@@ -27,6 +27,8 @@
 #include "image/value_fetch.h"
 #include "image/value_format.h"
 #include "project/window_restore_list.h"
+#include "target/pod/pod_station.h"
+#include "target/pod/soft_pod.h"
 #include "tests/image/omf_builder.h"
 #include "workbench/frame/child_frame.h"
 #include "workbench/frame/command_ids.h"
@@ -429,6 +431,8 @@ class VariableWindowTest : public QObject {
     watch_frame->showNormal();
     watch_frame->setGeometry(30, 40, 400, 300);
     const QRect placement = watch_frame->geometry();
+    parameters_frame->setGeometry(450, 40, 500, 350);
+    const QRect parameters_placement = parameters_frame->geometry();
     bench.Stop();
     QVERIFY(QString::fromLatin1(ReadFile(bench.profile_path())).contains("Sec;1;3,Min;1;3,"));
     QVERIFY(bench.Start());
@@ -438,6 +442,7 @@ class VariableWindowTest : public QObject {
     QCOMPARE(RootTexts(watch), texts);
     QCOMPARE(Value(watch, "Min"), QStringLiteral("Invalid"));  // nothing loaded, not started
     QCOMPARE(watch->parentWidget()->geometry(), placement);
+    QCOMPARE(Parameters(bench)->parentWidget()->geometry(), parameters_placement);
   }
 
   void unfoldAndForceTypes() {
@@ -608,6 +613,13 @@ class VariableWindowTest : public QObject {
     QVERIFY(modules > 0);
     QVERIFY(frame.Execute(cmd::kWorkOnline));
     QCOMPARE(parameters->tree()->topLevelItemCount(), modules);
+    // A program without debug information releases the old one: the browser offers no names
+    // that would no longer evaluate.
+    LoadAs(bench, testing::WriteFile(bench.dir.filePath("plain.hex"),
+                                     ":0200000080FE80\n:00000001FF\n"),
+           "c1001");
+    QCOMPARE(int(bench.app->image.CodeSize), 2);
+    QCOMPARE(parameters->tree()->topLevelItemCount(), 0);
 
     // The forced type goes into the profile with the flag off.
     bench.Stop();
@@ -634,6 +646,40 @@ class VariableWindowTest : public QObject {
     bench.app->run.RunState.store(-1);
     watch->RunCommand(kWatchDeleteAll);
     QCOMPARE(watch->tree()->topLevelItemCount(), 0);
+  }
+
+  // Online, a value written in the window reaches the pod's chip: a byte and a bit.
+  void modifyReachesTheSoftwarePod() {
+    if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
+    TestWorkbench bench;
+    bench.soft_pod = true;
+    QVERIFY(bench.Start());
+    QVERIFY(bench.app->run.OnlineMode.load());
+    SoftPod* pod = bench.app->pod_station->soft_pod();
+    QVERIFY(pod);
+    LoadAs(bench, kFixture + "/Objects/project", "c1000");
+    QVERIFY(bench.frame().Execute(cmd::kTraceInto));
+    WaitIdle(bench);
+    QVERIFY(bench.frame().Execute(cmd::kWindowVariable));
+    VariableWindow* watch = Watch(bench);
+    QVERIFY(watch);
+    watch->AddWatch(QStringLiteral("Sec"));
+    watch->AddWatch(QStringLiteral("PauseFlag"));
+
+    const int sec = VariableWindow::EntryData(Entry(watch, "Sec")).address;
+    QCOMPARE(Modify(bench, watch, Entry(watch, "Sec"), QStringLiteral("5")),
+             (QStringList{"Sec", "unsigned char"}));
+    QCOMPARE(int(pod->ChipInternal(sec)), 5);
+    QCOMPARE(Value(watch, "Sec"), QStringLiteral("5  '\\x05'"));
+
+    const WatchEntryData flag = VariableWindow::EntryData(Entry(watch, "PauseFlag"));
+    QCOMPARE(flag.memoryClass, uint8_t(memclass::kBit));
+    const int byte = 0x20 + flag.address / 8;
+    const uint8_t mask = uint8_t(1u << (flag.address % 8));
+    const uint8_t before = pod->ChipInternal(byte);
+    Modify(bench, watch, Entry(watch, "PauseFlag"), (before & mask) ? "0" : "1");
+    QCOMPARE(int(pod->ChipInternal(byte)), before ^ mask);
+    QCOMPARE(Value(watch, "PauseFlag"), QString::fromLatin1((before & mask) ? "0" : "1"));
   }
 
   // Modify writes an SDCC program's variables low byte first, as SDCC keeps them (a value
