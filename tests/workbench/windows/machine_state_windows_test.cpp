@@ -500,6 +500,11 @@ class MachineStateWindowsTest : public QObject {
     auto* peripherals =
         OpenWindow<PeripheralWindow>(frame, cmd::kWindowPeripheral, kPeripheralWindow);
     QVERIFY(peripherals);
+    {
+      // With no row selected "Modify Value" is greyed.
+      std::unique_ptr<QMenu> menu(peripherals->CreateContextMenu());
+      QVERIFY(!menu->actions()[0]->isEnabled());
+    }
     ModifyFromMenu(peripherals, BitRow(peripherals, "TCON", 5), "154", "1");
     QCOMPARE(int(m.InternalMemory[sfr::TCON]), 0x20);
     QVERIFY(frame.Execute(cmd::kTraceInto));

@@ -648,6 +648,51 @@ class VariableWindowTest : public QObject {
     QCOMPARE(watch->tree()->topLevelItemCount(), 0);
   }
 
+  // A name selected on one line of a source is dragged out as a copy of its text (which the
+  // window takes as above); a selection over two lines is not offered as a name.
+  void aNameDraggedOutOfASource() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    bench.frame().resize(900, 600);
+    bench.frame().show();
+    const QString path = testing::WriteFile(bench.dir.filePath("names.c"),
+                                            "int Counter;\nchar Flag;\n");
+    CMyEditView* view = OpenEditor(bench, path);
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    const auto point_of = [view](int line, int index) {
+      const long position = view->positionFromLineIndex(line, index);
+      return QPoint(int(view->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position)),
+                    int(view->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position)) + 3);
+    };
+    const auto press_and_move = [view](QPoint start) {
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+      for (QPoint at : {start + QPoint(3, 0), start + QPoint(8, 0)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at),
+                         QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+      }
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start + QPoint(8, 0));
+    };
+
+    view->setSelection(0, 4, 0, 11);
+    QCOMPARE(view->selectedText(), QStringLiteral("Counter"));
+    press_and_move(point_of(0, 6));
+    auto* drag = view->findChild<QDrag*>();
+    QVERIFY(drag);
+    QCOMPARE(drag->mimeData()->text(), QStringLiteral("Counter"));
+    QCOMPARE(drag->supportedActions(), Qt::DropActions(Qt::CopyAction));
+    delete drag;
+
+    // Over two lines the press is the editor kit's own: its drag moves or copies text within
+    // the editors; no name is offered.
+    view->setSelection(0, 4, 1, 4);
+    press_and_move(point_of(0, 6));
+    for (QDrag* other : view->findChildren<QDrag*>())
+      QVERIFY(other->supportedActions() != Qt::DropActions(Qt::CopyAction));
+  }
+
   // Online, a value written in the window reaches the pod's chip: a byte and a bit.
   void modifyReachesTheSoftwarePod() {
     if (!HaveFixtures()) QSKIP("fixtures not found (" TARX_FIXTURES_DIR ")");
