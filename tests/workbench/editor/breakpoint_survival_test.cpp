@@ -1,7 +1,8 @@
-// Breakpoints of the example project on the software pod: set in the margins of two modules,
-// they stay set — in the map, in the margin and in the pod's breakpoint memory — through a
-// second build, a second load and a Download CODE, and still stop the program; the Set Break
-// sheet then removes one, and its mark goes.
+// Breakpoints of the example project: set in the margins of two modules, they stay set — in the
+// map, in the margin and, on the software pod, in its breakpoint memory — through a second build,
+// a second load and a Download CODE, and still stop the program; the Set Break sheet then removes
+// one, and its mark goes. On the simulator, breakpoints below a line added to the source move
+// with their lines through the build that compiles the change.
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -22,7 +23,8 @@
 #include "workbench/frame/custom_messages.h"
 
 using namespace tarx;
-using testing::Press;
+using testing::LoadAs;
+using testing::OpenEditor;
 using testing::TestWorkbench;
 using testing::WaitIdle;
 using testing::WhenModal;
@@ -34,13 +36,6 @@ struct Mark {
   int line;  // 0-based
 };
 
-CMyEditView* Open(CMainFrame& frame, const QString& path) {
-  SourceView* view = frame.OpenSourceFile(path);
-  auto* edit = view ? dynamic_cast<CMyEditView*>(view->widget()) : nullptr;
-  if (edit) QCoreApplication::processEvents();  // UM_RELOAD
-  return edit;
-}
-
 QPoint MarginPoint(CMyEditView* view, int line) {
   view->setFirstVisibleLine(0);
   QCoreApplication::processEvents();
@@ -48,12 +43,12 @@ QPoint MarginPoint(CMyEditView* view, int line) {
   return QPoint(5, line * height + height / 2);
 }
 
-// Every mark with code is a breakpoint in the map and in the pod's code-space breakpoint memory,
-// and nothing else is; the comment line keeps its mark without code.
+// Every mark with code is a breakpoint in the map and, online, in the pod's code-space breakpoint
+// memory, and nothing else is; the comment line keeps its mark without code.
 void ExpectBreakpoints(TestWorkbench& bench, const std::vector<Mark>& marks, Mark comment,
                        const char* phase) {
   CWorkbenchApp& app = *bench.app;
-  SoftPod* pod = app.pod_station->soft_pod();
+  SoftPod* pod = app.run.OnlineMode.load() ? app.pod_station->soft_pod() : nullptr;
   int with_code = 0;
   for (const Mark& mark : marks) {
     QTRY_VERIFY(mark.view->moduleNumber() >= 0);
@@ -64,24 +59,47 @@ void ExpectBreakpoints(TestWorkbench& bench, const std::vector<Mark>& marks, Mar
     QVERIFY2(mark.view->HasBreakpointFlag(mark.line), phase);
     QTRY_COMPARE(mark.view->MarkOfLine(mark.line), 134);
     QVERIFY2(app.breakpoints->ProgramBreakAt(address), phase);
-    QVERIFY2(pod->BreakBit(PodSpace::kCode, address), phase);
+    if (pod) QVERIFY2(pod->BreakBit(PodSpace::kCode, address), phase);
   }
   int in_map = 0;
   for (int a = 0; a < BreakpointMap::kSize; ++a) in_map += app.breakpoints->ProgramBreakAt(a);
   QCOMPARE(in_map, with_code);
-  QCOMPARE(pod->BreakBitCount(PodSpace::kCode), with_code);
+  if (pod) QCOMPARE(pod->BreakBitCount(PodSpace::kCode), with_code);
   QTRY_COMPARE(comment.view->MarkOfLine(comment.line), 163);
 }
 
-void DownloadScreenshot(CMainFrame& frame) {
+// The counter example copied to `work` and opened as the project, built with the test toolchain.
+void OpenExample(TestWorkbench& bench, const QTemporaryDir& work) {
+  for (const char* name : {"counter.prj", "main.c", "util.c", "util.h", "led.asm"})
+    QVERIFY(QFile::copy(QStringLiteral(TARX_EXAMPLES_DIR "/counter/") + name,
+                        work.filePath(QString::fromLatin1(name))));
+  Settings& s = bench.app->settings;
+  s.assemblerPath = s.compilerPath = s.plmPath = s.linkerPath = TARX_TOOLCHAIN_DIR;
+  bench.dialogs.answers = {work.filePath("counter.prj")};
+  QVERIFY(bench.frame().Execute(cmd::kProjectOpen));
+}
+
+void Build(TestWorkbench& bench) {
+  CMainFrame& frame = bench.frame();
+  QVERIFY(frame.Execute(cmd::kBuild));
+  QCoreApplication::sendPostedEvents(&frame, UM_RELOAD);  // build step 2
+  const std::vector<std::string> lines = frame.buildView()->log().lines();
+  QVERIFY(std::find(lines.begin(), lines.end(), "Loading File OK.") != lines.end());
+  if (bench.app->run.OnlineMode.load())
+    QVERIFY(std::find(lines.begin(), lines.end(), "DownLoading OK.") != lines.end());
+  QVERIFY(bench.app->image.CodeSize > 0);
+}
+
+void DownloadScreenshot(CMainFrame& frame, QString& title) {
   QDir().mkpath(TARX_SCREENSHOT_DIR);
   // The download lets the interface run while it reports progress: grab it half way.
   auto* timer = new QTimer(&frame);
   timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, &frame] {
+  QObject::connect(timer, &QTimer::timeout, [timer, &frame, &title] {
     auto* dialog = dynamic_cast<DownloadDialog*>(QApplication::activeModalWidget());
     if (!dialog || dialog->value() < 40 || dialog->value() >= 100) return;
     timer->stop();
+    title = dialog->windowTitle();
     timer->deleteLater();
     QImage image = frame.grab().toImage();
     QPainter painter(&image);
@@ -111,24 +129,11 @@ class BreakpointSurvivalTest : public QObject {
     frame.show();
     QCOMPARE(app.run.OnlineMode.load(), 1);
     QTemporaryDir work;
-    for (const char* name : {"counter.prj", "main.c", "util.c", "util.h", "led.asm"})
-      QVERIFY(QFile::copy(QStringLiteral(TARX_EXAMPLES_DIR "/counter/") + name,
-                          work.filePath(QString::fromLatin1(name))));
-    Settings& s = app.settings;
-    s.assemblerPath = s.compilerPath = s.plmPath = s.linkerPath = TARX_TOOLCHAIN_DIR;
-    bench.dialogs.answers = {work.filePath("counter.prj")};
-    QVERIFY(frame.Execute(cmd::kProjectOpen));
-    auto build = [&] {
-      QVERIFY(frame.Execute(cmd::kBuild));
-      QCoreApplication::sendPostedEvents(&frame, UM_RELOAD);  // build step 2
-      const std::vector<std::string> lines = frame.buildView()->log().lines();
-      QVERIFY(std::find(lines.begin(), lines.end(), "DownLoading OK.") != lines.end());
-      QVERIFY(app.image.CodeSize > 0);
-    };
-    build();
+    OpenExample(bench, work);
+    Build(bench);
 
-    CMyEditView* main_view = Open(frame, work.filePath("main.c"));
-    CMyEditView* util_view = Open(frame, work.filePath("util.c"));
+    CMyEditView* main_view = OpenEditor(bench, work.filePath("main.c"));
+    CMyEditView* util_view = OpenEditor(bench, work.filePath("util.c"));
     QVERIFY(main_view && util_view);
     frame.OnTileVertically(0);
     // main.c lines 12 and 13, util.c line 5 (inside add); main.c line 1 is a comment.
@@ -139,20 +144,17 @@ class BreakpointSurvivalTest : public QObject {
     QTest::mouseDClick(main_view->viewport(), Qt::LeftButton, {}, MarginPoint(main_view, 0));
     ExpectBreakpoints(bench, marks, comment, "set");
 
-    build();
+    Build(bench);
     ExpectBreakpoints(bench, marks, comment, "after the second build");
 
-    bench.dialogs.answers = {work.filePath("counter.omf")};
-    WhenModal([](QWidget* dialog) {
-      dialog->findChild<QRadioButton*>(QStringLiteral("c1000"))->click();
-      Press(dialog, QDialogButtonBox::Ok);
-    }, "FileType");
-    QVERIFY(frame.Execute(cmd::kLoadAs));
+    LoadAs(bench, work.filePath("counter.omf"), "c1000");
     ExpectBreakpoints(bench, marks, comment, "after Load As");
 
-    DownloadScreenshot(frame);
+    QString title;
+    DownloadScreenshot(frame, title);
     QVERIFY(frame.Execute(cmd::kDownloadCode));
     QVERIFY(QFile::exists(TARX_SCREENSHOT_DIR "/download-progress.png"));
+    QCOMPARE(title, QStringLiteral("DownLoad..."));
     ExpectBreakpoints(bench, marks, comment, "after Download CODE");
     QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
 
@@ -186,6 +188,47 @@ class BreakpointSurvivalTest : public QObject {
     QTRY_COMPARE(main_view->pcLine(), 13);
     QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
     frame.Execute(cmd::kStop);
+  }
+
+  // The user fixes main.c above two breakpoints and builds again (the build saves the file): the
+  // marks have moved with their lines, and the rebuilt program stops at the moved lines' code,
+  // also after the program is loaded once more.
+  void breakpointsFollowAnEditedSourceThroughABuild() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    bench.reporter.messages.clear();  // "No emulator connected." at the start
+    CMainFrame& frame = bench.frame();
+    frame.resize(1000, 700);
+    frame.show();
+    QTemporaryDir work;
+    OpenExample(bench, work);
+    Build(bench);
+    CMyEditView* main_view = OpenEditor(bench, work.filePath("main.c"));
+    QVERIFY(main_view);
+    // main.c lines 12 and 13; line 1 is a comment.
+    for (int line : {11, 12, 0})
+      QTest::mouseDClick(main_view->viewport(), Qt::LeftButton, {}, MarginPoint(main_view, line));
+    const Mark comment{main_view, 0};
+    ExpectBreakpoints(bench, {{main_view, 11}, {main_view, 12}}, comment, "set");
+
+    // A line added after "steps = 0;" (line 10) puts the two statements on lines 13 and 14.
+    main_view->insertAt(QStringLiteral("\n  /* two counters */"), 9,
+                        main_view->text(9).remove('\n').size());
+    QVERIFY(main_view->HasBreakpointFlag(12) && main_view->HasBreakpointFlag(13));
+    QVERIFY(!main_view->HasBreakpointFlag(11));
+    Build(bench);
+    QVERIFY(testing::ReadFile(work.filePath("main.c")).contains("/* two counters */"));
+    const std::vector<Mark> moved = {{main_view, 12}, {main_view, 13}};
+    ExpectBreakpoints(bench, moved, comment, "after the build of the edited file");
+
+    LoadAs(bench, work.filePath("counter.omf"), "c1000");
+    ExpectBreakpoints(bench, moved, comment, "after Load As");
+    for (int line : {13, 14}) {
+      QVERIFY(frame.Execute(cmd::kGo));
+      WaitIdle(bench);
+      QTRY_COMPARE(main_view->pcLine(), line);
+    }
+    QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
   }
 };
 
