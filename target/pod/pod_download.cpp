@@ -60,16 +60,19 @@ bool PodProtocol::DownloadCommand(int32_t code_size, const DownloadProgress& pro
         break;
       }
     }
-    // Detection cleared the XDATA half of the breakpoint memory too: a pod found again gets the
-    // XDATA breakpoints the user had set, as it gets the code ones.
-    for (int a = 0; a < BreakpointMap::kSize; ++a) {
-      if (map_.XdataBreakAt(a) && !PodSetXdataBreak(a)) {
-        reporter_.Message(kBreakpointPodError);
-        break;
-      }
-    }
+    RestoreXdataBreaks();
   }
   return ok;
+}
+
+bool PodProtocol::RestoreXdataBreaks() {
+  for (int a = 0; a < BreakpointMap::kSize; ++a) {
+    if (map_.XdataBreakAt(a) && !PodSetXdataBreak(a)) {
+      reporter_.Message(kBreakpointPodError);
+      return false;
+    }
+  }
+  return true;
 }
 
 void PodProtocol::UploadTargetRom(int32_t target_rom_last) {

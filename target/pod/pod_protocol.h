@@ -125,9 +125,14 @@ class PodProtocol : public PodRunLink, public PodMemoryLink {
   bool DownloadCode(int32_t code_size, const DownloadProgress& progress);
   // The whole command: the download, "Can't find emulater." when it failed, `remark` (the
   // editors put their breakpoint marks back into the map), then the program breakpoints below
-  // code_size go back to the pod. Returns whether the download itself succeeded.
+  // code_size and the XDATA breakpoints go back to the pod. Returns whether the download itself
+  // succeeded.
   bool DownloadCommand(int32_t code_size, const DownloadProgress& progress,
                        const std::function<void()>& remark);
+  // Every XDATA breakpoint of the map to the pod: detection clears the XDATA half of the
+  // breakpoint memory too, and a download after it gives them back as it gives the code ones.
+  // The first refusal is reported and ends the walk; returns whether every one was taken.
+  bool RestoreXdataBreaks();
   // Load Target Rom: the target board's ROM from onChipRomLast + 1 up to target_rom_last into
   // code memory.
   void UploadTargetRom(int32_t target_rom_last);

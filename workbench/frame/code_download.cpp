@@ -51,7 +51,9 @@ bool DownloadCodeWithProgress(CWorkbenchApp& app, CMainFrame& frame) {
         &frame);
     ok = dialog.exec() == QDialog::Accepted;
   }
-  ReapplyBreakpointMarks(app, frame, kept);
+  // The download may follow a detection (Work Online), which cleared the pod's XDATA breakpoints.
+  if (ReapplyBreakpointMarks(app, frame, kept) && app.run.OnlineMode.load())
+    pod.RestoreXdataBreaks();
   return ok;
 }
 

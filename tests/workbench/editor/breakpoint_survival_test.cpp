@@ -1,8 +1,9 @@
 // Breakpoints of the example project: set in the margins of two modules, they stay set — in the
 // map, in the margin and, on the software pod, in its breakpoint memory — through a second build,
 // a second load and a Download CODE, and still stop the program; the Set Break sheet then removes
-// one, and its mark goes. On the simulator, breakpoints below a line added to the source move
-// with their lines through the build that compiles the change.
+// one, and its mark goes, and Work Online's download after detecting the pod puts the rest back.
+// On the simulator, breakpoints below a line added to the source move with their lines through
+// the build that compiles the change.
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -21,6 +22,7 @@
 #include "workbench/frame/build_view.h"
 #include "workbench/frame/command_ids.h"
 #include "workbench/frame/custom_messages.h"
+#include "workbench/frame/run_wiring.h"
 
 using namespace tarx;
 using testing::LoadAs;
@@ -187,7 +189,17 @@ class BreakpointSurvivalTest : public QObject {
     WaitIdle(bench);
     QTRY_COMPARE(main_view->pcLine(), 13);
     QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
-    frame.Execute(cmd::kStop);
+    QVERIFY(frame.Execute(cmd::kStop));
+
+    // Work Online finds the pod again, and its detection clears the pod's breakpoint memory: the
+    // download that follows gives back the program breakpoints and the XDATA one.
+    QVERIFY(app.run_wiring()->breakpoints().ToggleXdataBreak(0x0040));
+    QVERIFY(frame.Execute(cmd::kWorkOnline));
+    QCOMPARE(app.run.OnlineMode.load(), 1);
+    ExpectBreakpoints(bench, {{main_view, 11}, {main_view, 12}}, comment, "after Work Online");
+    QVERIFY(app.pod_station->soft_pod()->BreakBit(PodSpace::kData, 0x0040));
+    QCOMPARE(app.pod_station->soft_pod()->BreakBitCount(PodSpace::kData), 1);
+    QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
   }
 
   // The user fixes main.c above two breakpoints and builds again (the build saves the file): the
