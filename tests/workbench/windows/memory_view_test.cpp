@@ -91,6 +91,17 @@ void SearchThroughDialog(MemoryView* view, const char* field, const QString& typ
   view->Search();
 }
 
+// Counts the UM_UPDATE_STATE messages a window receives.
+class UpdateStateCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (IsUserMessage(event) && static_cast<UserMessage*>(event)->message() == UM_UPDATE_STATE)
+      ++count;
+    return false;
+  }
+};
+
 void FillThroughDialog(MemoryView* view, const char* start, const char* end, const char* data,
                        bool hex) {
   WhenModal([=](QWidget* dialog) {
@@ -219,10 +230,14 @@ class MemoryViewTest : public QObject {
     QVERIFY(ram->WindowRowText(8).empty());
     Screenshot(frame, "internal-ram");
 
-    // Typing "5" then "a" on Sec: 5AH in the machine state, caret on the next byte's first digit.
+    // Typing "5" then "a" on Sec: 5AH in the machine state, caret on the next byte's first digit;
+    // each edit tells the other windows, the XDATA tab among them.
+    UpdateStateCounter xdata_updates;
+    BarView<XdataView>(bench)->installEventFilter(&xdata_updates);
     ram->setFocus();
     ram->GoTo(0x0C);
     QTest::keyClicks(ram, "5a");
+    QCOMPARE(xdata_updates.count, 2);
     QCOMPARE(bench.app->machine->InternalMemory[0x0C], uint8_t(0x5A));
     QCOMPARE(ram->cursor(), 0x0D);
     QCOMPARE(ram->caret().column, 39);
@@ -495,6 +510,21 @@ class MemoryViewTest : public QObject {
     QVERIFY(pages_read >= 1 && pages_read <= 2);
     QCOMPARE(QString::fromStdString(xdata->WindowRowText(xdata->caret().screenRow).substr(10, 2)),
              QStringLiteral("55"));
+
+    // Refresh XData from the menu: a byte the board changed behind the workbench's back is read
+    // again, with every other page of the memory.
+    pod.SetTargetRam(0x0102, 0xC3);
+    QVERIFY(bench.app->machine->XdataMemory[0x0102] != 0xC3);
+    menu.reset(xdata->CreateContextMenu(xdata));
+    QVERIFY(menu);
+    MenuAction(menu.get(), memory_cmd::kRefreshXdata)->trigger();
+    QCOMPARE(bench.app->machine->XdataMemory[0x0102], uint8_t(0xC3));
+    pages_read = 0;
+    for (uint8_t flag : bench.app->machine->XdataPageValid) pages_read += flag & 1;
+    QCOMPARE(pages_read, kXdataPages);
+    QCOMPARE(QString::fromStdString(
+                 xdata->WindowRowText(xdata->caret().screenRow).substr(10 + 3 * 2, 2)),
+             QStringLiteral("C3"));
 
     // Internal RAM edits reach the pod's chip.
     InternalRamView* ram = OpenRam(bench);
