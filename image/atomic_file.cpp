@@ -10,10 +10,6 @@
 
 namespace tarx {
 
-namespace {
-
-// The file a path finally names: symbolic links followed (also a dangling one, whose target is
-// then created), so that the rename replaces the target and keeps the link.
 std::string ThroughLinks(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -31,8 +27,6 @@ std::string ThroughLinks(const std::string& path) {
   return current;
 }
 
-}  // namespace
-
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open(const std::string& path) {
@@ -40,6 +34,13 @@ bool AtomicFileWriter::Open(const std::string& path) {
   path_ = ThroughLinks(path);
   failed_ = false;
   error_ = 0;
+  // Only a regular file is replaced: the rename would put a plain file in place of a folder,
+  // a pipe or a device (as root even /dev/null).
+  struct stat existing {};
+  if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    error_ = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
   std::string pattern = path_ + ".tmp-XXXXXX";
   fd_ = mkstemp(pattern.data());
   if (fd_ < 0) {

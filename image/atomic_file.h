@@ -18,7 +18,8 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Creates the temporary file next to `path`. False when it cannot be created.
+  // Creates the temporary file next to `path`. False when it cannot be created, or when `path`
+  // names something other than a regular file (a folder, a pipe, a device).
   bool Open(const std::string& path);
   void Write(const void* data, size_t size);
   void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
@@ -36,6 +37,10 @@ class AtomicFileWriter {
   bool failed_ = false;
   int error_ = 0;
 };
+
+// The file a path finally names: symbolic links followed (also a dangling one, whose target a
+// writer then creates), so that a rename replaces the target and keeps the link.
+std::string ThroughLinks(const std::string& path);
 
 // Writes `bytes` to `path` through an AtomicFileWriter.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -93,7 +93,7 @@ std::string SourceEntry(const ProjectState& project, const std::string& file) {
   const auto stored = project.stored_entries.find(file);
   if (stored != project.stored_entries.end()) return stored->second;
   if (file.size() <= size_t(kMaxEntryLength)) return file;
-  const std::string directory = DirectoryOf(project.path);
+  const std::string directory = DirectoryOf(ThroughLinks(project.path));
   if (!directory.empty() && file.rfind(directory, 0) == 0 &&
       file.size() - directory.size() <= size_t(kMaxEntryLength))
     return file.substr(directory.size());
@@ -234,10 +234,13 @@ bool ReadProject(ProjectContext& context, const std::string& path) {
     return false;
   }
   // A relative source path (a project folder that was moved or checked out elsewhere) is
-  // taken from the project file's own directory. What was read is kept for Close.
+  // taken from the project file's own directory: for a project reached through a symbolic
+  // link, the directory of the file the link names, where the sources were beside it. What was
+  // read is kept for Close.
+  const std::string directory = DirectoryOf(ThroughLinks(path));
   for (std::string& file : context.project.files) {
     const std::string entry = file;
-    if (!file.empty() && file[0] != '/') file = DirectoryOf(path) + file;
+    if (!file.empty() && file[0] != '/') file = directory + file;
     context.project.stored_entries.emplace(file, entry);
   }
   context.project.path = path;

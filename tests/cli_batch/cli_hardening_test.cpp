@@ -67,6 +67,7 @@ TEST(CliHardening, FoldersAndDevicesAreRefusedWithWhatIsWrong) {
       {"--format bin " + Quoted(dir / "folder"), 2, "is not a regular file"},
       {"--format hex /dev/null", 2, "is not a regular file"},
       {"--script " + Quoted(dir / "folder") + " " + kBlink, 2, "is not a regular file"},
+      {"--peripherals --serial-in /dev/zero " + kBlink, 2, "is not a regular file"},
       {"-x " + Quoted("project open " + dir / "folder"), 1, "Not project file"},
       {"-x " + Quoted("project open " + dir / "missing.prj"), 1, "No such file or directory"},
   };
@@ -80,6 +81,12 @@ TEST(CliHardening, FoldersAndDevicesAreRefusedWithWhatIsWrong) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err.find("File open error."), missing.err.rfind("File open error."))
       << missing.err;
+  // A save never puts a plain file in place of a pipe (nor, as root, of a device).
+  ASSERT_EQ(mkfifo((dir / "pipe.hex").c_str(), 0600), 0);
+  const Outcome save = RunCli("-x " + Quoted("save hex " + dir / "pipe.hex") + " " + kBlink);
+  EXPECT_EQ(save.status, 1);
+  EXPECT_TRUE(Has(save.err, "File open error.")) << save.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.hex"));
 }
 
 TEST(CliHardening, AFullDiskLeavesTheOldFileAndSaysTheWriteFailed) {
@@ -136,18 +143,38 @@ TEST(CliHardening, NumbersOutOfRangeAreRefusedWithStatusTwo) {
       "-x " + Quoted("print 0x123456789") + " " + kBlink,
       "-x " + Quoted("disasm 0 70000") + " " + kBlink,
       "-x " + Quoted("delay 99999999999999999999") + " " + kBlink,
+      "-x " + Quoted("set P1 = 99999999999999999999") + " " + kBlink,
+      "-x " + Quoted("set P1 = -4294967296") + " " + kBlink,
+      // Addresses past FFFF (or FF for the internal RAM), and line numbers past 31 bits.
+      "-x " + Quoted("x code:0x10000") + " " + kBlink,
+      "-x " + Quoted("x data:100h") + " " + kBlink,
+      "-x " + Quoted("pc 0x10000") + " " + kBlink,
+      "-x " + Quoted("break 99999999999999999999") + " " + kBlink,
+      "-x " + Quoted("delete 10000H") + " " + kBlink,
+      "-x " + Quoted("until 0x10000") + " " + kBlink,
+      "-x " + Quoted("xbreak 0x10000") + " " + kBlink,
+      "-x " + Quoted("where 0x10000") + " " + kBlink,
+      "-x " + Quoted("disasm 0x10000") + " " + kBlink,
+      "-x " + Quoted("break main.c:99999999999") + " " + kBlink,
   };
   for (const std::string& arguments : cases) {
     const Outcome o = RunCli(arguments);
     EXPECT_EQ(o.status, 2) << arguments << "\n" << o.out << o.err;
     EXPECT_FALSE(o.err.empty()) << arguments;
   }
-  // The largest values in range still work.
+  // The largest values in range still work, and a float's digits may be many.
   const Outcome fine = RunCli("-x " + Quoted("x code:0xFFFF 65536; print 4294967295; "
-                                             "emulator clockIndex 3") +
+                                             "emulator clockIndex 3; print 3.14159265358979; "
+                                             "pc 0FFFFh; x data:0xFF") +
                               " " + kBlink);
   EXPECT_EQ(fine.status, 0) << fine.err;
   EXPECT_TRUE(Has(fine.out, "CODE:FFFF ")) << fine.out;
+  EXPECT_TRUE(Has(fine.out, "PC=FFFF")) << fine.out;
+  // Text that is no number at all is a plain failure (status 1).
+  for (const char* command : {"pc P1", "x code:zz", "break no_such_place"}) {
+    const Outcome o = RunCli("-x " + Quoted(command) + " " + kBlink);
+    EXPECT_EQ(o.status, 1) << command << "\n" << o.err;
+  }
 }
 
 TEST(CliHardening, SmallFailuresAreReportedAsFailures) {

@@ -43,7 +43,8 @@ TEST(CliListing, WritesBothListingsAndDisassemblesInTheListingLayout) {
   EXPECT_NE(text.find("\n;void main(){\n"), std::string::npos);
   EXPECT_TRUE(fs::file_size(disassembly) > 10000);
 
-  EXPECT_NE(RunCli("'" + cli + "' -x 'disasm 12345' '" + omf + "' 2>&1").find("bad address"),
+  EXPECT_NE(RunCli("'" + cli + "' -x 'disasm 12345' '" + omf + "' 2>&1")
+                       .find("address out of range (0..FFFF): 12345"),
             std::string::npos);
   EXPECT_NE(RunCli("'" + cli + "' -x 'listing' 2>&1").find("No program loaded"), std::string::npos);
 }

@@ -171,6 +171,32 @@ TEST(HostileInput, ASaveThroughASymbolicLinkReplacesItsTarget) {
   EXPECT_EQ(ReadText(target), ":0100000000FF\n:00000001FF\n");
 }
 
+TEST(HostileInput, ASaveNeverReplacesAFolderAPipeOrADevice) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.hex");
+  ASSERT_EQ(mkfifo((dir / "pipe.hex").c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe.hex", dir / "link-to-pipe.hex");
+  Loaded l;
+  l.image.CodeSize = 16;
+  for (const char* name : {"folder.hex", "pipe.hex", "link-to-pipe.hex"}) {
+    for (bool hex : {true, false}) {
+      RecordingReporter reporter;
+      const std::string path = dir / name;
+      EXPECT_FALSE(hex ? SaveHexFile(path, l.machine, l.image, false, reporter)
+                       : SaveBinaryFile(path, l.machine, l.image, false, reporter))
+          << name;
+      EXPECT_EQ(reporter.messages, std::vector<std::string>{"File open error."}) << name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.hex"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.hex"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link-to-pipe.hex"));
+  // Nothing else was left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
 // Modules with source names see every later procedure and public symbol: the tables share
 // them instead of copying, and every type index still names its own component.
 TEST(HostileInput, LaterProceduresAndSymbolsAreSharedNotCopied) {

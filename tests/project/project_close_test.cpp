@@ -87,13 +87,16 @@ TEST(ProjectClose, EntriesTheUserDidNotChangeAreWrittenAsRead) {
 TEST(ProjectClose, AProjectReachedThroughALinkIsWrittenThrough) {
   Fixture f;
   std::filesystem::create_directories(f.dir.File("real"));
-  WriteProject(f.dir.File("real/p.prj"), {"/a.c"});
+  WriteProject(f.dir.File("real/p.prj"), {"/a.c", "main.c"});
   std::filesystem::create_symlink("real/p.prj", f.dir.File("link.prj"));
   ASSERT_TRUE(ReadProject(f.context, f.dir.File("link.prj")));
+  // A relative entry names the source beside the file the link names, not beside the link.
+  EXPECT_EQ(f.project.files[1], f.dir.File("real/main.c"));
   f.project.files.push_back("/b.c");
   ASSERT_TRUE(CloseProject(f.context));
   EXPECT_TRUE(std::filesystem::is_symlink(f.dir.File("link.prj")));
-  EXPECT_EQ(StoredFiles(f.dir.File("real/p.prj")), (std::vector<std::string>{"/a.c", "/b.c"}));
+  EXPECT_EQ(StoredFiles(f.dir.File("real/p.prj")),
+            (std::vector<std::string>{"/a.c", "main.c", "/b.c"}));
 }
 
 TEST(ProjectClose, AFrontEndWithoutWindowsKeepsTheStoredWindowLists) {

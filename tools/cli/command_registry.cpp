@@ -127,6 +127,26 @@ long ParseHexAddress(const std::string& text) {
   return value;
 }
 
+bool IsHexNumber(const std::string& text) {
+  std::string digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    digits = digits.substr(2);
+  else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H'))
+    digits.pop_back();
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool ParseAddressArgument(CliSession& session, const std::string& text, long& address) {
+  address = ParseHexAddress(text);
+  if (address >= 0 && address <= 0xFFFF) return true;
+  if (IsHexNumber(text)) return BadArgument(session, "address out of range (0..FFFF): " + text);
+  *session.err << "not an address: " << text << "\n";
+  return false;
+}
+
 // help: every command's usage; help CMD: the usage of the commands CMD names ("help info"
 // shows all info commands).
 static bool Help(CliSession& session, const std::vector<std::string>& args) {

@@ -48,4 +48,11 @@ bool BadArgument(CliSession& session, const std::string& message);
 // Parses a hex address as the commands take it: "0x12AB", "12ABH", "12AB". -1 when not a number.
 long ParseHexAddress(const std::string& text);
 
+// True when the text has the form of a hex number ("0x", "H" or bare digits), of any length.
+bool IsHexNumber(const std::string& text);
+
+// A code or XDATA address argument, 0..FFFF. False with a message otherwise: a number past FFFF
+// is an argument out of range (exit status 2), other text "not an address" (status 1).
+bool ParseAddressArgument(CliSession& session, const std::string& text, long& address);
+
 }  // namespace tarx::cli

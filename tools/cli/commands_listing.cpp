@@ -39,8 +39,8 @@ bool Listing(CliSession& s, const std::vector<std::string>& args) {
 
 bool Disasm(CliSession& s, const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Fail(s, "usage: disasm ADDR [N]");
-  const long address = ParseHexAddress(args[0]);
-  if (address < 0 || address > 0xFFFF) return Fail(s, "bad address '" + args[0] + "'");
+  long address = 0;
+  if (!ParseAddressArgument(s, args[0], address)) return false;
   long count = 16;
   if (args.size() == 2) {
     long long number = 0;

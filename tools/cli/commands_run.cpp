@@ -61,22 +61,28 @@ std::string WhereLine(const CliSession& s, int address) {
 
 // LOC: a function name, a hex address (0x12AB, 12ABH) or FILE:LINE, names and files matched
 // without regard to case. A name that is also hex digits ("add") is the function when there is
-// one. Returns -1 with a message in `error`.
-long ResolveLocation(const CliSession& s, const std::string& text, std::string& error) {
+// one. Returns -1 with a message in `error`; `out_of_range` tells a number outside its range
+// (an address past FFFF, a bad line number) from a location that is not there.
+long ResolveLocation(const CliSession& s, const std::string& text, std::string& error,
+                     bool& out_of_range) {
+  out_of_range = false;
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos) {
     const long function = FunctionAddress(s.debug, text);
     if (function >= 0) return function;
     const long address = ParseHexAddress(text);
-    if (address < 0 || address > 0xFFFF)
-      error = "not a function, address or FILE:LINE: " + text;
-    return address <= 0xFFFF ? address : -1;
+    if (address >= 0 && address <= 0xFFFF) return address;
+    out_of_range = IsHexNumber(text);
+    error = out_of_range ? "address out of range (0..FFFF): " + text
+                         : "not a function, address or FILE:LINE: " + text;
+    return -1;
   }
   const std::string file = Lower(text.substr(0, colon));
   const std::string line_text = text.substr(colon + 1);
   long long line = 0;
   if (!ParseDecimal(line_text, 1, 0x7FFFFFFF, line)) {
     error = "bad line number in " + text + " (1..2147483647)";
+    out_of_range = true;
     return -1;
   }
   for (int m = 0; m < s.debug.ModuleCount(); ++m) {
@@ -128,8 +134,9 @@ bool SetBreak(CliSession& s, const std::vector<std::string>& args, bool on) {
                                    s.emulator.removeAllXdata != 0);
   }
   std::string error;
-  const long address = ResolveLocation(s, args[0], error);
-  if (address < 0) return Fail(s, error);
+  bool out_of_range = false;
+  const long address = ResolveLocation(s, args[0], error, out_of_range);
+  if (address < 0) return out_of_range ? BadArgument(s, error) : Fail(s, error);
   if (!on && !s.breakpoint_map.ProgramBreakAt(int(address)))
     return Fail(s, "No breakpoint at " + Hex4(address) + ".");
   if (!s.breakpoints.SetProgramBreak(int(address), on)) return false;
@@ -173,7 +180,10 @@ bool DumpMemory(CliSession& s, const std::vector<std::string>& args) {
   if (space == "code" || space == "xdata") limit = 0x10000;
   else if (space == "data" || space == "idata") limit = 0x100;
   else return Fail(s, "unknown memory space '" + space + "' (CODE, DATA, IDATA or XDATA)");
-  if (start < 0 || start >= limit) return Fail(s, "address out of range: " + args[0]);
+  if (start < 0 || start >= limit) {
+    if (!IsHexNumber(args[0].substr(colon + 1))) return Fail(s, "not an address: " + args[0]);
+    return BadArgument(s, std::string("address out of range (0..") + (limit == 0x100 ? "FF" : "FFFF") + "): " + args[0]);
+  }
   const long stop = std::min(limit, start + count);
   std::string upper = space;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -207,8 +217,8 @@ CommandRegistrar xbreak_command(
     "xbreak", "xbreak ADDR             toggle an XDATA breakpoint",
     [](CliSession& s, const std::vector<std::string>& args) {
       if (args.size() != 1) return Fail(s, "usage: xbreak ADDR");
-      const long address = ParseHexAddress(args[0]);
-      if (address < 0 || address > 0xFFFF) return Fail(s, "not an address: " + args[0]);
+      long address = 0;
+      if (!ParseAddressArgument(s, args[0], address)) return false;
       if (!s.breakpoints.ToggleXdataBreak(int(address))) return false;
       *s.out << "XDATA breakpoint at " << Hex4(address)
              << (s.breakpoint_map.XdataBreakAt(int(address)) ? " set" : " removed") << "\n";
@@ -237,8 +247,9 @@ CommandRegistrar until_command(
       if (args.size() != 1) return Fail(s, "usage: until LOC");
       if (!RequireProgram(s)) return false;
       std::string error;
-      const long address = ResolveLocation(s, args[0], error);
-      if (address < 0) return Fail(s, error);
+      bool out_of_range = false;
+      const long address = ResolveLocation(s, args[0], error, out_of_range);
+      if (address < 0) return out_of_range ? BadArgument(s, error) : Fail(s, error);
       return StartAndWait(s, s.run_control.RunToAddress(int(address)));
     });
 CommandRegistrar delay_command(
@@ -272,8 +283,8 @@ CommandRegistrar pc_command(
     [](CliSession& s, const std::vector<std::string>& args) {
       if (args.size() != 1) return Fail(s, "usage: pc ADDR");
       if (s.run.RunState.load() != kIdle) return Fail(s, "The target is running.");
-      const long address = ParseHexAddress(args[0]);
-      if (address < 0 || address > 0xFFFF) return Fail(s, "not an address: " + args[0]);
+      long address = 0;
+      if (!ParseAddressArgument(s, args[0], address)) return false;
       s.run_control.SetNewPC(int(address), s.image.CodeSize);
       s.run_events.DeliverPending(s.run_control);
       *s.out << WhereLine(s, s.machine->TargetPC) << "\n";
@@ -289,8 +300,8 @@ CommandRegistrar where_command(
     [](CliSession& s, const std::vector<std::string>& args) {
       if (args.size() > 1) return Fail(s, "usage: where [ADDR]");
       if (args.size() == 1) {
-        const long address = ParseHexAddress(args[0]);
-        if (address < 0 || address > 0xFFFF) return Fail(s, "not an address: " + args[0]);
+        long address = 0;
+        if (!ParseAddressArgument(s, args[0], address)) return false;
         *s.out << WhereLine(s, int(address)) << "\n";
         return true;
       }

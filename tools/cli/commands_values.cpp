@@ -39,14 +39,20 @@ bool Evaluate(CliSession& s, const std::string& text, ValueDescriptor& out) {
 }
 
 // A number in the expression that does not fit the target's widest type (32 bits): such a
-// literal would otherwise be taken as some other value.
+// literal would otherwise be taken as some other value. The parts of a float (digits before or
+// after a point) may be as long as they like.
 bool HasOversizedNumber(const std::string& text) {
   auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (size_t at = 0; at < text.size(); ++at) {
-    if (!std::isdigit(static_cast<unsigned char>(text[at])) || (at > 0 && identifier(text[at - 1])))
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+        (at > 0 && (identifier(text[at - 1]) || text[at - 1] == '.')))
       continue;
     size_t end = at;
     while (end < text.size() && identifier(text[end])) ++end;
+    if (end < text.size() && text[end] == '.') {
+      at = end;
+      continue;
+    }
     const std::string word = text.substr(at, end - at);
     const bool hex = word.size() > 2 && (word[1] == 'x' || word[1] == 'X');
     const std::string digits = hex ? word.substr(2) : word;
@@ -121,6 +127,9 @@ bool Set(CliSession& s, const std::vector<std::string>& args) {
   if (!Idle(s)) return false;
   const std::string text = Trimmed(line.substr(0, equals));
   const std::string new_value = Trimmed(line.substr(equals + 1));
+  // A value wraps to the variable's size as in C, but one past 32 bits is no value at all.
+  if (HasOversizedNumber(text) || HasOversizedNumber(new_value))
+    return BadArgument(s, line + ": a number is out of range (at most 32 bits)");
   ValueDescriptor variable;
   if (!Evaluate(s, text, variable)) {
     *s.out << text << ": " << kInvalidText << "\n";

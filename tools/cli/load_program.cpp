@@ -26,7 +26,8 @@ bool LoadProgram(CliSession& session, const std::string& path, const std::string
     for (const std::string& text : messages.messages)
       error += (error.empty() ? "" : " ") + text;
     if (error.empty()) error = image_text::kInvalidTypeFile;
-    error += " (" + path + ")";
+    // The design's messages ("File open error.") do not name the file; the others quote it.
+    if (error.find("'" + path + "'") == std::string::npos) error += " (" + path + ")";
     return false;
   }
   for (const std::string& text : messages.messages) session.reporter.Message(text);

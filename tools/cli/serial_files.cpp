@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "image/input_file.h"
+
 namespace tarx::cli {
 
 SerialFiles::~SerialFiles() {
@@ -25,20 +27,15 @@ bool SerialFiles::OpenOutput(const std::string& path, std::string& error) {
 }
 
 bool SerialFiles::ReadInput(const std::string& path, std::string& error) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    error = "cannot read serial input '" + path + "': " + std::strerror(errno);
+  std::string bytes;
+  const InputFileStatus status = ReadInputFile(path, kMaxSerialInputSize, bytes);
+  if (status != InputFileStatus::kOk) {
+    std::string problem;
+    CheckInputFile(path, kMaxSerialInputSize, problem);
+    error = "serial input: " + (problem.empty() ? "cannot read '" + path + "'" : problem);
     return false;
   }
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) input_.insert(input_.end(), buffer, buffer + n);
-  const bool failed = std::ferror(in);
-  std::fclose(in);
-  if (failed) {
-    error = "cannot read serial input '" + path + "'";
-    return false;
-  }
+  input_.assign(bytes.begin(), bytes.end());
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The terminal's serial port ends: --serial-out writes every transmitted byte to a file (or to
-// standard output for "-"), --serial-in supplies the bytes to receive from a file, read whole
-// when the option is given.
+// standard output for "-"), --serial-in supplies the bytes to receive from a regular file of at
+// most 1 MiB (more than any console session types), read whole when the option is given.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include "target/core/serial_link.h"
 
 namespace tarx::cli {
+
+inline constexpr size_t kMaxSerialInputSize = size_t(1) << 20;
 
 class SerialFiles : public SerialLink {
  public:
