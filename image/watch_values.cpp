@@ -23,8 +23,11 @@ WatchChild Child(const ValueContext& context, std::string text, ValueDescriptor 
   value.dimCount = 0;
   value.registerCount = 0;
   value.type = type;
-  value.address = address > INT32_MAX ? -1 : int32_t(address);
-  if (IsScalarType(type)) {
+  value.address = address < 0 || address > INT32_MAX ? -1 : int32_t(address);
+  if (value.address < 0) {
+    child.readable = false;  // no place to read it from
+    if (!IsScalarType(type)) ClassifySymbolType(context.debug, value);
+  } else if (IsScalarType(type)) {
     child.readable = FetchValue(context.machine, value);
   } else {
     ClassifySymbolType(context.debug, value);
@@ -33,7 +36,26 @@ WatchChild Child(const ValueContext& context, std::string text, ValueDescriptor 
   return child;
 }
 
+// `offset` bytes into a composite; -1 when the composite has no place.
+int64_t Within(const ValueDescriptor& composite, int64_t offset) {
+  return composite.address < 0 ? -1 : composite.address + offset;
+}
+
+// The structure type a pointer points at, as a descriptor of the pointer's target type.
+ValueDescriptor PointedType(const ValueDescriptor& pointer) {
+  ValueDescriptor target = pointer;
+  target.type = pointer.targetType;
+  target.isPointer = 0;
+  return target;
+}
+
 }  // namespace
+
+bool PointsToStructure(const ValueContext& context, const ValueDescriptor& value) {
+  MemberTable members;
+  return !value.valid && value.isPointer &&
+         ReadMembers(context.debug, PointedType(value), members);
+}
 
 std::string WatchValueText(const ValueContext& context, const ValueDescriptor& value,
                            int32_t hex_display) {
@@ -58,7 +80,7 @@ std::vector<WatchChild> UnfoldComposite(const ValueContext& context, const std::
     const int count = std::min(value.dims[0], kMaxArrayChildren);
     for (int index = 0; index < count; ++index) {
       const std::string child_text = text + "[" + std::to_string(index) + "]";
-      const int64_t address = value.address + stride * index;
+      const int64_t address = Within(value, stride * index);
       if (value.dimCount > 1) {
         ValueDescriptor sub = value;
         sub.address = address > INT32_MAX ? -1 : int32_t(address);
@@ -71,12 +93,21 @@ std::vector<WatchChild> UnfoldComposite(const ValueContext& context, const std::
     }
     return children;
   }
-  if (value.isPointer) return children;
+  // A pointer to a structure: its members where the pointer points, in the space its tag (or
+  // its kind) names.
+  ValueDescriptor structure = value;
+  if (value.isPointer) {
+    structure = PointedType(value);
+    const PointerPlace place = PointerDestination(context.machine, value);
+    structure.address = place.address;
+    structure.memoryClass = place.memoryClass;
+    structure.registerCount = 0;
+  }
   MemberTable members;
-  if (!ReadMembers(context.debug, value, members)) return children;
+  if (!ReadMembers(context.debug, structure, members)) return children;
   for (int i = 0; i < members.count; ++i) {
     const StructureMember& member = members.members[i];
-    children.push_back(Child(context, member.name, value, int64_t(value.address) + member.offset,
+    children.push_back(Child(context, member.name, structure, Within(structure, member.offset),
                              member.type));
   }
   return children;

@@ -1,5 +1,6 @@
 // What a watched term shows: the value text of a scalar, the pointer form, or "{......}" for an
-// array or structure, and the children an array or structure unfolds into.
+// array or structure, and the children an array, a structure or a pointer to a structure
+// unfolds into.
 #pragma once
 
 #include <string>
@@ -25,8 +26,15 @@ struct WatchChild {
   bool readable = true;   // false: the scalar could not be read ("Invalid")
 };
 
-// The children of an array (at most 1025 of its first dimension; sub-arrays for the others) or
-// of a structure (one per member). Pointers and scalars have none.
+// True for a pointer whose target is a structure or union: it unfolds into the members of the
+// structure it points at.
+bool PointsToStructure(const ValueContext& context, const ValueDescriptor& value);
+
+// The children of an array (at most 1025 of its first dimension; sub-arrays for the others), of
+// a structure (one per member) or of a pointer to a structure (one per member of the structure
+// at the pointer's target, in the space the pointer names, as `p->member` reads it). Other
+// pointers and scalars have none. A composite without a place (a pointer that points nowhere,
+// or a member of what it would point at) gives children that cannot be read.
 std::vector<WatchChild> UnfoldComposite(const ValueContext& context, const std::string& text,
                                         const ValueDescriptor& value);
 

@@ -41,7 +41,20 @@ TEST_F(WatchValues, Children) {
   EXPECT_EQ(Lines("a[1]"), "a[1][0]=50;a[1][1]=60;a[1][2]=70;a[1][3]=80;a[1][4]=90;");
   EXPECT_EQ(Lines("s.arr"), "s.arr[0]=7  '\\a';s.arr[1]=8  '\\b';s.arr[2]=9  '\\t';");
   EXPECT_EQ(Lines("pts[1]").substr(0, 6), "x=-1;c");
-  EXPECT_EQ(Lines("ps"), "");    // pointers unfold nothing
+  // A pointer to a structure unfolds into the members where it points, in the space its tag
+  // names; other pointers unfold nothing.
+  EXPECT_EQ(Lines("ps"), "x=258;c=122  'z';arr={......};next=512;");
+  EXPECT_EQ(Lines("ps").substr(0, 6), Lines("s").substr(0, 6));
+  EXPECT_EQ(UnfoldComposite(f.context, "ps", Eval("ps"))[2].value.address, 0x203);
+  EXPECT_TRUE(PointsToStructure(f.context, Eval("ps")));
+  EXPECT_FALSE(PointsToStructure(f.context, Eval("ip")));
+  EXPECT_EQ(Lines("ip"), "");
+  EXPECT_EQ(Lines("gp"), "");
+  f.machine.XdataMemory[0x220] = 0x00;  // tag 0: IDATA 0x0200 -> moved to IDATA 0x30
+  f.machine.XdataMemory[0x221] = 0x00, f.machine.XdataMemory[0x222] = 0x30;
+  EXPECT_EQ(Lines("ps").substr(0, 17), "x=4660;c=99  'c';");
+  f.machine.XdataMemory[0x220] = 0x55;  // a tag naming no space
+  EXPECT_EQ(Lines("ps"), "x=Invalid;c=Invalid;arr=Invalid;next=Invalid;");
   EXPECT_EQ(Lines("word"), "");
   EXPECT_EQ(Lines("big"), "");  // twenty members
 

@@ -186,7 +186,8 @@ CommandRegistrar print_command("print", "print EXPR              value of a vari
 CommandRegistrar hex_command("hex", "hex on|off              hexadecimal display of values", Hex);
 CommandRegistrar set_command("set", "set EXPR = VALUE        write a new value into a variable", Set);
 CommandRegistrar members_command("members",
-                                 "members EXPR            elements or members of an array or structure",
+                                 "members EXPR            elements or members of an array, structure or "
+                                 "structure pointer",
                                  Members);
 
 }  // namespace

@@ -84,6 +84,8 @@ VariableWindow::VariableWindow(CMainFrame& frame) : frame_(frame) {
   layout->addWidget(status);
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { ShowStatus(); });
+  connect(tree_, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { UnfoldPointer(item); });
   connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     std::unique_ptr<QMenu> menu(CreateContextMenu());
     QAction* chosen = menu->exec(tree_->viewport()->mapToGlobal(pos));
@@ -174,14 +176,30 @@ void VariableWindow::UpdateScalar(WatchItem* item, ValueDescriptor value, bool i
                          WatchValueText(Context(), value, app().settings.hexDisplay).c_str()));
 }
 
+// The value column of a structure, array or pointer: empty for a structure or array, where a
+// pointer points, and "Invalid" for one that has no place (a member of what a pointer to
+// nowhere would point at).
+QString VariableWindow::CompositeText(const ValueDescriptor& value) const {
+  if (value.address < 0 && value.registerCount == 0) return kInvalid;
+  if (!value.isPointer) return {};
+  return QString::fromLatin1(
+      WatchValueText(Context(), value, app().settings.hexDisplay).c_str());
+}
+
 void VariableWindow::FillComposite(WatchItem* item, const std::string& text,
                                    const ValueDescriptor& value) {
   item->value = value;
-  if (value.isPointer) {
-    SetValueText(item, QString::fromLatin1(
-                           WatchValueText(Context(), value, app().settings.hexDisplay).c_str()));
-    return;
+  SetValueText(item, CompositeText(value));
+  if (!value.isPointer) {
+    AddChildren(item, text, value);
+  } else if (PointsToStructure(Context(), value)) {
+    item->unfoldPending = true;
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   }
+}
+
+void VariableWindow::AddChildren(WatchItem* item, const std::string& text,
+                                 const ValueDescriptor& value) {
   QList<QTreeWidgetItem*> children;
   for (const WatchChild& child : UnfoldComposite(Context(), text, value)) {
     auto* entry = new WatchItem(QString::fromStdString(child.text));
@@ -199,17 +217,24 @@ void VariableWindow::FillComposite(WatchItem* item, const std::string& text,
   item->addChildren(children);
 }
 
-// Reads the children of a structure or array again at the composite's present place. Children
-// the user deleted stay away; each one left is matched by its text.
+void VariableWindow::UnfoldPointer(QTreeWidgetItem* expanded) {
+  WatchItem* item = AsWatch(expanded);
+  if (!item->unfoldPending) return;
+  item->unfoldPending = false;
+  item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  AddChildren(item, item->text(0).toStdString(), item->value);
+}
+
+// Reads the children of a structure, array or unfolded pointer again at the composite's
+// present place (a pointer's children follow it to where it points now). Children the user
+// deleted stay away; each one left is matched by its text. A child whose shape changed (an
+// array member that had no place to be read from) is built anew.
 void VariableWindow::UpdateComposite(WatchItem* item, const std::string& text,
                                      const ValueDescriptor& value) {
   item->value = value;
   item->data.address = value.address;
-  if (value.isPointer) {
-    SetValueText(item, QString::fromLatin1(
-                           WatchValueText(Context(), value, app().settings.hexDisplay).c_str()));
-    return;
-  }
+  item->data.memoryClass = value.memoryClass;
+  SetValueText(item, CompositeText(value));
   if (item->childCount() == 0) return;
   const std::vector<WatchChild> fresh = UnfoldComposite(Context(), text, value);
   size_t next = 0;
@@ -224,13 +249,19 @@ void VariableWindow::UpdateComposite(WatchItem* item, const std::string& text,
     }
     next = k + 1;
     const WatchChild& now = fresh[k];
-    child->data.address = now.value.address;
     if (IsScalarType(now.value.type)) {
+      child->data = EntryDataOf(now.value);
       child->value = now.value;
       SetValueText(child, now.readable ? QString::fromLatin1(WatchValueText(
                                              Context(), now.value, app().settings.hexDisplay)
                                                                   .c_str())
                                        : kInvalid);
+    } else if (!SameShape(child->value, now.value)) {
+      qDeleteAll(child->takeChildren());
+      child->data = EntryDataOf(now.value);
+      child->unfoldPending = false;
+      child->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+      FillComposite(child, now.text, now.value);
     } else {
       UpdateComposite(child, now.text, now.value);
     }

@@ -1,9 +1,11 @@
-// VariableWindow (CVariable, frame CVarFrm): the watch window. A two-column tree
-// list ("Symbol", "Value") of program variables and expressions the user keeps; structures and
-// arrays unfold into child entries. Values are read again at every stop (UM_UPDATE_STATE), when
-// hexadecimal display is toggled and after a value is modified. The top-level entries are kept
-// in the profile ("Variable", "Last") from one session to the next. Text dropped on the window
-// (a name dragged from a source view or the project-parameters window) is added as a watch.
+// VariableWindow (CVariable, frame CVarFrm): the watch window. A two-column tree list
+// ("Symbol", "Value") of program variables and expressions the user keeps; structures, arrays
+// and pointers to structures unfold into child entries (a pointer's children are the members of
+// the structure it points at, read when it is first expanded, and they move with the pointer).
+// Values are read again at every stop (UM_UPDATE_STATE), when hexadecimal display is toggled
+// and after a value is modified. The top-level entries are kept in the profile ("Variable",
+// "Last") from one session to the next. Text dropped on the window (a name dragged from a
+// source view or the project-parameters window) is added as a watch.
 #pragma once
 
 #include <QWidget>
@@ -69,6 +71,10 @@ class VariableWindow : public QWidget {
   WatchItem* BuildRoot(const QString& text, int forced_type);
   // Fills an entry of a structure, array or pointer with its value and children.
   void FillComposite(WatchItem* item, const std::string& text, const ValueDescriptor& value);
+  void AddChildren(WatchItem* item, const std::string& text, const ValueDescriptor& value);
+  // A pointer to a structure being expanded for the first time reads its members.
+  void UnfoldPointer(QTreeWidgetItem* item);
+  QString CompositeText(const ValueDescriptor& value) const;
   void UpdateComposite(WatchItem* item, const std::string& text, const ValueDescriptor& value);
   void UpdateScalar(WatchItem* item, ValueDescriptor value, bool is_new);
   void ReplaceRoot(int index, WatchItem* replacement);

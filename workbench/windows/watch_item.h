@@ -1,5 +1,5 @@
 // One entry of the variable window's tree: its two texts (name and value) drawn in blue, the
-// entry data, and what its last reading gave.
+// entry data, what its last reading gave, and whether its members are still to be read.
 #pragma once
 
 #include <QBrush>
@@ -20,6 +20,9 @@ class WatchItem : public QTreeWidgetItem {
   }
   WatchEntryData data;
   ValueDescriptor value;
+  // A pointer to a structure whose members are read when it is first expanded (a structure
+  // may point at its own kind, so pointers never unfold ahead of the user).
+  bool unfoldPending = false;
 };
 
 }  // namespace tarx

@@ -130,9 +130,9 @@ void Screenshot(CMainFrame& frame, const char* name) {
   QVERIFY(SaveScreenshot(frame, QString::fromLatin1(name)));
 }
 
-// Run to Cursor on a 0-based line of a source file.
+// Run to Cursor on a 0-based line of a source file (of the fixture when the path is relative).
 void RunToLine(TestWorkbench& bench, const QString& file, int line) {
-  CMyEditView* view = OpenEditor(bench, kFixture + "/" + file);
+  CMyEditView* view = OpenEditor(bench, QDir::isAbsolutePath(file) ? file : kFixture + "/" + file);
   QVERIFY(view);
   QTRY_VERIFY(view->moduleNumber() >= 0);
   view->setCursorPosition(line, 0);
@@ -172,6 +172,24 @@ QString WriteShapesProgram(const QString& dir) {
   const QString path = dir + "/shapes.omf";
   omf.Write(path.toStdString());
   return path;
+}
+
+// Compiles `source` with sdcc in `dir` as prog.c and loads prog.ihx with its debug information.
+void LoadSdccProgram(TestWorkbench& bench, const QTemporaryDir& dir, const char* source) {
+  testing::WriteFile(dir.filePath("prog.c"), source);
+  const QString compile =
+      QStringLiteral("cd '%1' && sdcc --debug prog.c >sdcc.log 2>&1").arg(dir.path());
+  QCOMPARE(std::system(compile.toLocal8Bit().constData()), 0);
+  bench.dialogs.answers = {dir.filePath("prog.ihx")};
+  WhenModal(
+      [](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>(QStringLiteral("c1001"))->click();  // HEX
+        dialog->findChild<QLineEdit*>(QStringLiteral("c1007"))->setText(QStringLiteral("0"));
+        Press(dialog, QDialogButtonBox::Ok);
+      },
+      "FileType");
+  QVERIFY(bench.frame().Execute(cmd::kLoadAs));
+  QVERIFY(bench.app->debug.ModuleCount() > 0);
 }
 
 void FillShapesMemory(MachineState& m) {
@@ -500,10 +518,18 @@ class VariableWindowTest : public QObject {
     QCOMPARE(grid->child(1)->child(2)->text(0), QStringLiteral("grid[1][2]"));
     QCOMPARE(grid->child(1)->child(2)->text(1), QStringLiteral("50"));
     QCOMPARE(VariableWindow::EntryData(grid->child(1)->child(2)).address, 0x20A);
-    // A pointer shows where it points and has no children; its member reads through it.
-    QCOMPARE(Value(watch, "pp"), QStringLiteral("256"));
-    QCOMPARE(Entry(watch, "pp")->childCount(), 0);
+    // A pointer to the structure shows where it points; expanded, it unfolds into the members
+    // of the structure there, as its member reads through it.
+    QTreeWidgetItem* pp = Entry(watch, "pp");
+    QCOMPARE(pp->text(1), QStringLiteral("256"));
+    QCOMPARE(pp->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(pp->childCount(), 0);  // read when first expanded: structures may point at their kind
+    watch->tree()->expandItem(pp);
+    QCOMPARE(pp->childCount(), 3);
+    QCOMPARE(pp->child(0)->text(0) + "=" + pp->child(0)->text(1), QStringLiteral("x=258"));
     QCOMPARE(Value(watch, "pp->x"), QStringLiteral("258"));
+    QCOMPARE(VariableWindow::EntryData(pp->child(2)->child(1)).address, 0x104);
+    watch->tree()->expandItem(pp->child(2));
     // A long array shows its first 1025 elements.
     QCOMPARE(Entry(watch, "big")->childCount(), 1025);
 
@@ -515,13 +541,32 @@ class VariableWindowTest : public QObject {
     bench.app->machine->XdataMemory[0x105] = 0x41;
     bench.app->machine->XdataMemory[0x20B] = 77;
     bench.app->machine->XdataMemory[0x302] = 0x06;  // pp now points at 0x0106
+    bench.app->machine->XdataMemory[0x106] = 0x12, bench.app->machine->XdataMemory[0x107] = 0x34;
     frame.SendToDescendants(UM_UPDATE_STATE);
     QCOMPARE(Entry(watch, "pt"), pt);
     QVERIFY(pt->isExpanded() && arr->isExpanded());
     QCOMPARE(arr->child(2)->text(1), QStringLiteral("65  'A'"));
     QCOMPARE(grid->child(1)->child(2)->text(1), QStringLiteral("77"));
     QCOMPARE(Value(watch, "pp"), QStringLiteral("262"));
+    // Its members moved with it, nested ones too.
+    QCOMPARE(pp->child(0)->text(1), QStringLiteral("4660"));  // 0x1234
+    QCOMPARE(VariableWindow::EntryData(pp->child(0)).address, 0x106);
+    QCOMPARE(VariableWindow::EntryData(pp->child(2)->child(1)).address, 0x10A);
+    QCOMPARE(pp->child(2)->child(1)->text(1), Expected(bench, pp->child(2)->child(1)));
+    // A pointer whose tag names no space points nowhere: its members cannot be read, and come
+    // back (the array member unfolded again) once it points somewhere.
+    bench.app->machine->XdataMemory[0x300] = 0x55;
+    frame.SendToDescendants(UM_UPDATE_STATE);
+    QCOMPARE(pp->text(1), QStringLiteral("Invalid"));
+    QCOMPARE(pp->child(0)->text(1) + pp->child(2)->text(1),
+             QStringLiteral("InvalidInvalid"));
+    QCOMPARE(pp->child(2)->childCount(), 0);
+    bench.app->machine->XdataMemory[0x300] = 0x01;
     bench.app->machine->XdataMemory[0x302] = 0x00;
+    frame.SendToDescendants(UM_UPDATE_STATE);
+    QCOMPARE(pp->child(0)->text(1), QStringLiteral("258"));
+    QCOMPARE(pp->child(2)->childCount(), 3);
+    QCOMPARE(pp->child(2)->child(2)->text(1), QStringLiteral("65  'A'"));
 
     // Hexadecimal display reaches the children.
     watch->RunCommand(kWatchHexadecimalDisplay);
@@ -535,6 +580,7 @@ class VariableWindowTest : public QObject {
     QCOMPARE(bench.app->machine->XdataMemory[0x100], uint8_t(0xFF));
     QCOMPARE(bench.app->machine->XdataMemory[0x101], uint8_t(0xFE));
     QCOMPARE(pt->child(0)->text(1), QStringLiteral("-2"));
+    QCOMPARE(pp->child(0)->text(1), QStringLiteral("-2"));  // the same structure, through pp
     QStringList seen = Modify(bench, watch, Entry(watch, "ratio"), QStringLiteral("12"));
     QCOMPARE(seen.mid(0, 2), (QStringList{"ratio", "float"}));
     QCOMPARE(bench.app->machine->InternalMemory[0x34], uint8_t(0x41));  // 12.0 = 0x41400000
@@ -727,6 +773,60 @@ class VariableWindowTest : public QObject {
     QCOMPARE(Value(watch, "PauseFlag"), QString::fromLatin1((before & mask) ? "0" : "1"));
   }
 
+  // A pointer to a structure in an SDCC program, moved by the program: its members follow it
+  // from one structure to the next, and a member written in the window lands in the structure
+  // it points at.
+  void pointerChildrenFollowTheProgram() {
+    if (std::system("command -v sdcc >/dev/null 2>&1") != 0) QSKIP("sdcc is not installed");
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    QTemporaryDir work;
+    LoadSdccProgram(bench, work,
+                    "struct point { int x; unsigned char c; };\n"
+                    "__xdata struct point pts[2];\n"
+                    "struct point *pp;\n"
+                    "void main(void) {\n"
+                    "  pts[0].x = 258;\n"
+                    "  pts[1].x = -3;\n"
+                    "  pp = &pts[0];\n"
+                    "  pp->c = 'a';\n"  // line 7 (0-based)
+                    "  pp = &pts[1];\n"
+                    "  pp->c = 'b';\n"  // line 9
+                    "  for (;;) ;\n"
+                    "}\n");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(bench.frame().Execute(cmd::kWindowVariable));
+    VariableWindow* watch = Watch(bench);
+    QVERIFY(watch);
+    watch->AddWatch(QStringLiteral("pp"));
+    RunToLine(bench, work.filePath("prog.c"), 7);
+    if (QTest::currentTestFailed()) return;
+
+    QTreeWidgetItem* pp = Entry(watch, "pp");
+    watch->tree()->expandItem(pp);
+    QCOMPARE(pp->childCount(), 2);
+    QTreeWidgetItem* x = pp->child(0);
+    const WatchEntryData first = VariableWindow::EntryData(x);
+    QCOMPARE(first.memoryClass, uint8_t(memclass::kXdata));
+    QCOMPARE(pp->text(1), QString::number(first.address));
+    QCOMPARE(x->text(1), QStringLiteral("258"));
+    QCOMPARE(bench.app->machine->XdataMemory[first.address], uint8_t(0x02));  // low byte first
+    QCOMPARE(bench.app->machine->XdataMemory[first.address + 1], uint8_t(0x01));
+
+    RunToLine(bench, work.filePath("prog.c"), 9);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(Entry(watch, "pp"), pp);
+    QCOMPARE(VariableWindow::EntryData(x).address, first.address + 3);  // pts[1]
+    QCOMPARE(x->text(1), QStringLiteral("-3"));
+    QCOMPARE(bench.app->machine->XdataMemory[first.address + 3], uint8_t(0xFD));
+    QCOMPARE(bench.app->machine->XdataMemory[first.address + 2], uint8_t('a'));  // pts[0].c
+
+    QCOMPARE(Modify(bench, watch, pp->child(1), QStringLiteral("7")),
+             (QStringList{"c", "unsigned char"}));
+    QCOMPARE(bench.app->machine->XdataMemory[first.address + 5], uint8_t(7));
+    QCOMPARE(pp->child(1)->text(1), QStringLiteral("7  '\\a'"));
+  }
+
   // Modify writes an SDCC program's variables low byte first, as SDCC keeps them (a value
   // written high byte first would read back with its bytes swapped).
   void modifyKeepsTheSdccByteOrder() {
@@ -735,22 +835,9 @@ class VariableWindowTest : public QObject {
     QVERIFY(bench.Start());
     CMainFrame& frame = bench.frame();
     QTemporaryDir work;
-    testing::WriteFile(work.filePath("prog.c"),
-              "int counter = 1;\nunsigned long total = 2;\n"
-              "void main(void) { counter++; total++; for (;;) ; }\n");
-    const QString compile =
-        QStringLiteral("cd '%1' && sdcc --debug prog.c >sdcc.log 2>&1").arg(work.path());
-    QCOMPARE(std::system(compile.toLocal8Bit().constData()), 0);
-    bench.dialogs.answers = {work.filePath("prog.ihx")};
-    WhenModal(
-        [](QWidget* dialog) {
-          dialog->findChild<QRadioButton*>(QStringLiteral("c1001"))->click();  // HEX
-          dialog->findChild<QLineEdit*>(QStringLiteral("c1007"))->setText(QStringLiteral("0"));
-          Press(dialog, QDialogButtonBox::Ok);
-        },
-        "FileType");
-    QVERIFY(frame.Execute(cmd::kLoadAs));
-    QVERIFY(bench.app->debug.ModuleCount() > 0);
+    LoadSdccProgram(bench, work,
+                    "int counter = 1;\nunsigned long total = 2;\n"
+                    "void main(void) { counter++; total++; for (;;) ; }\n");
     QVERIFY(frame.Execute(cmd::kWindowVariable));
     VariableWindow* watch = Watch(bench);
     QVERIFY(frame.Execute(cmd::kTraceInto));
