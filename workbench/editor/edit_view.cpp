@@ -282,6 +282,8 @@ void CMyEditView::FollowBreakpointMap() {
   }
 }
 
+void CMyEditView::ClearBreakpointMarks() { markerDeleteAll(kBreakpointFlag); }
+
 int CMyEditView::LineAtY(int y) const {
   const int height = std::max(1, textHeight(0));
   if (y < 0) return -1;

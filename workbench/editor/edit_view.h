@@ -67,6 +67,7 @@ class CMyEditView : public QsciScintilla, public SourceView {
   void ToggleBreakpointAtCaret() override { ToggleBreakpointOnLine(CaretLine()); }
   std::vector<int> MarkedBreakpointAddresses() const override;
   void FollowBreakpointMap() override;
+  void ClearBreakpointMarks() override;
 
  protected:
   bool event(QEvent* event) override;

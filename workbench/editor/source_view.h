@@ -49,6 +49,9 @@ class SourceView {
   virtual std::vector<int> MarkedBreakpointAddresses() const { return {}; }
   // The marks of lines with code take the breakpoint map's state.
   virtual void FollowBreakpointMap() {}
+  // Every program breakpoint was removed: every mark goes, also in a source edited since its
+  // program was built, whose lines the map can no longer be matched with.
+  virtual void ClearBreakpointMarks() {}
 };
 
 }  // namespace tarx

@@ -57,6 +57,13 @@ bool ReapplyBreakpointMarks(CWorkbenchApp& app, CMainFrame& frame, const std::ve
   return ok;
 }
 
+void RemoveAllBreakpoints(CWorkbenchApp& app, CMainFrame& frame, Breakpoints& breakpoints) {
+  const bool program = app.settings.emulator.removeAllProgram != 0;
+  if (breakpoints.RemoveAll(program, app.settings.emulator.removeAllXdata != 0) && program)
+    for (SourceView* view : SourceViewsOf(frame)) view->ClearBreakpointMarks();
+  MarksFollowMap(frame);
+}
+
 void MarksFollowMap(CMainFrame& frame) {
   for (SourceView* view : SourceViewsOf(frame)) view->FollowBreakpointMap();
   frame.SendToDescendants(UM_REFRESH, kRefreshBreakpointMarks);

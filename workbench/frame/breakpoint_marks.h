@@ -12,6 +12,7 @@
 
 namespace tarx {
 
+class Breakpoints;
 class CMainFrame;
 class CWorkbenchApp;
 
@@ -28,5 +29,9 @@ bool ReapplyBreakpointMarks(CWorkbenchApp& app, CMainFrame& frame,
 // Every source editor's marks on lines with code take the map's state; all views redraw their
 // margins.
 void MarksFollowMap(CMainFrame& frame);
+
+// Remove All Breakpoints: the map loses what the two "remove all" settings say, and with the
+// program breakpoints every source mark goes, so that no later build or load brings one back.
+void RemoveAllBreakpoints(CWorkbenchApp& app, CMainFrame& frame, Breakpoints& breakpoints);
 
 }  // namespace tarx

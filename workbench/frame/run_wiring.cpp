@@ -70,9 +70,7 @@ void WorkbenchRunWiring::InstallHooks() {
   app_.core_commands[cmd::kHalt] = [&control] { control.Halt(); };
   app_.core_commands[cmd::kStop] = [&control] { control.Stop(); };
   app_.core_commands[cmd::kRemoveAllBreakpoints] = [this] {
-    breakpoints_.RemoveAll(app_.settings.emulator.removeAllProgram != 0,
-                           app_.settings.emulator.removeAllXdata != 0);
-    MarksFollowMap(frame_);
+    RemoveAllBreakpoints(app_, frame_, breakpoints_);
   };
   InstallPodCommands();
   InstallReverseCommands();

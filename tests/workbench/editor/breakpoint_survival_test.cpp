@@ -3,7 +3,7 @@
 // a second load and a Download CODE, and still stop the program; the Set Break sheet then removes
 // one, and its mark goes, and Work Online's download after detecting the pod puts the rest back.
 // On the simulator, breakpoints below a line added to the source move with their lines through
-// the build that compiles the change.
+// the build that compiles the change, and Remove All in an edited source removes them for good.
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -21,6 +21,7 @@
 #include "workbench/editor/edit_view.h"
 #include "workbench/frame/build_view.h"
 #include "workbench/frame/command_ids.h"
+#include "workbench/frame/breakpoint_marks.h"
 #include "workbench/frame/custom_messages.h"
 #include "workbench/frame/run_wiring.h"
 
@@ -241,6 +242,15 @@ class BreakpointSurvivalTest : public QObject {
       QTRY_COMPARE(main_view->pcLine(), line);
     }
     QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
+
+    // Edited again, then Remove All Breakpoints: every mark goes (the comment line's too), and
+    // the next build brings none back.
+    QVERIFY(frame.Execute(cmd::kStop));
+    main_view->insertAt(QStringLiteral("\n"), 9, main_view->text(9).remove('\n').size());
+    QVERIFY(frame.Execute(cmd::kRemoveAllBreakpoints));
+    for (int line : {0, 13, 14}) QVERIFY(!main_view->HasBreakpointFlag(line));
+    Build(bench);
+    QVERIFY(ProgramBreakpoints(*bench.app->breakpoints).empty());
   }
 };
 
