@@ -1,7 +1,10 @@
 // tarx-cli as a terminal debugger people know: function names as locations, output that reaches
-// a pipe command by command, errors on standard error, help per command, --version.
+// a pipe command by command, errors on standard error, help per command, --version, and the
+// interactive prompt on a terminal (line editing, Enter repeating step, history).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +145,75 @@ TEST(CliNative, ErrorsGoToStandardErrorAndHelpShowsOneCommand) {
   const Outcome usage = RunCli({"--help"});
   EXPECT_EQ(usage.status, 0);
   EXPECT_TRUE(Has(usage.out, "--version")) << usage.out;
+}
+
+// tarx-cli on a pseudo terminal, as a user types at it: each line is sent once the prompt for
+// it shows. Returns everything the terminal showed.
+std::string TypeAtTerminal(const std::string& cli, const std::vector<std::string>& lines) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    setenv("TERM", "dumb", 1);
+    execl(cli.c_str(), cli.c_str(), TARX_BLINK_HEX, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  size_t prompts_seen = 0;
+  auto read_some = [&](int timeout_ms) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    shown.append(buffer, size_t(n));
+    return true;
+  };
+  for (const std::string& line : lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    size_t prompts = 0;
+    for (size_t at = 0; (at = shown.find("(tarx) ", at)) != std::string::npos; at += 7) ++prompts;
+    while (prompts <= prompts_seen && std::chrono::steady_clock::now() < deadline) {
+      read_some(100);
+      prompts = 0;
+      for (size_t at = 0; (at = shown.find("(tarx) ", at)) != std::string::npos; at += 7) ++prompts;
+    }
+    prompts_seen = prompts;
+    EXPECT_EQ(write(master, line.data(), line.size()), ssize_t(line.size()));
+  }
+  while (read_some(3000)) {
+  }
+  close(master);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return shown;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+  return n;
+}
+
+// Line editing (a typo mended with Backspace), Enter repeating `step`, and the history kept for
+// the next session (Up twice brings back `regs` from before `quit`).
+TEST(CliNative, InteractivePromptEditsRepeatsAndRemembers) {
+  // A copy of the program in a folder of its own, so that its history file lands there.
+  char pattern[] = "/tmp/tarx-prompt-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string cli = dir + "/tarx-cli";
+  std::filesystem::copy_file(TARX_CLI_PATH, cli);
+  const std::string first = TypeAtTerminal(cli, {"step\r", "\r", "regx\x7fs\r", "quit\r"});
+  EXPECT_TRUE(Has(first, "PC=0000\r\n")) << first;
+  EXPECT_TRUE(Has(first, "PC=0003\r\n")) << "Enter did not repeat step:\n" << first;
+  EXPECT_EQ(Count(first, "DPTR="), 1u) << first;
+  EXPECT_FALSE(Has(first, "Unknown command")) << first;
+  std::ifstream history(dir + "/tarx-cli_history");
+  const std::string kept((std::istreambuf_iterator<char>(history)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Has(kept, "step\n") && Has(kept, "regs\n")) << kept;
+
+  const std::string second = TypeAtTerminal(cli, {"\x1b[A\x1b[A\r", "quit\r"});
+  EXPECT_EQ(Count(second, "DPTR="), 1u) << second;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "dialoglib/dialog_texts.h"
@@ -72,6 +75,21 @@ TEST(DialogLibrary, ADialogExportMissingFromTheBuildIsReportedByOrdinal) {
   auto library = DialogLibrary::Open(TARX_FENNIX, kAllOrdinals, error);
   if (library != nullptr) GTEST_SKIP() << "this build carries every dialog export";
   EXPECT_NE(error.find("has no export for ordinal"), std::string::npos) << error;
+}
+
+// An installed program (/usr/bin) takes the library from ../lib/tarx, where the package puts
+// it; a copy beside the program comes first.
+TEST(DialogLibrary, FoundBesideTheProgramOrInItsPackageFolder) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tarx-find-library-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "usr/bin");
+  std::filesystem::create_directories(root / "usr/lib/tarx");
+  std::ofstream((root / "usr/lib/tarx" / kDialogLibraryFile).string()) << "x";
+  const std::string bin = (root / "usr/bin").string();
+  EXPECT_EQ(FindDialogLibrary(bin), bin + "/../lib/tarx/" + kDialogLibraryFile);
+  std::ofstream((root / "usr/bin" / kDialogLibraryFile).string()) << "x";
+  EXPECT_EQ(FindDialogLibrary(bin), bin + "/" + kDialogLibraryFile);
+  std::filesystem::remove_all(root);
 }
 
 TEST(DialogTexts, ChineseBuildTranslatesTheTable) {
