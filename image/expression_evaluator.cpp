@@ -90,22 +90,16 @@ bool EvaluateOperator(const ValueContext& context, std::string_view text,
   return true;
 }
 
-bool EvaluateIndex(const ValueContext& context, std::string_view text, ValueDescriptor& out) {
-  const size_t open = MatchBackward(text);
-  if (open == std::string_view::npos) return false;
-  ValueDescriptor index, base;
-  if (!EvaluateExpression(context, text.substr(open + 1, text.size() - open - 2), index) ||
-      !index.valid || index.type >= basictype::kFloat)
-    return false;
-  if (!EvaluateExpression(context, text.substr(0, open), base)) return false;
-
+// The element `index` of an array or of what a pointer points at (in the space its tag or its
+// kind names); an element of scalar type is fetched.
+bool SelectElement(const ValueContext& context, ValueDescriptor base, int32_t index,
+                   ValueDescriptor& out) {
   int64_t address = 0;
-  bool fetch_scalar = false;
   if (base.isArray) {
-    if (base.dimCount == 0 || uint32_t(index.intValue) >= uint32_t(base.dims[0])) return false;
+    if (base.dimCount == 0 || uint32_t(index) >= uint32_t(base.dims[0])) return false;
     int64_t stride = base.elementSize;
     for (int i = 1; i < base.dimCount; ++i) stride *= base.dims[i];
-    address = base.address + stride * uint32_t(index.intValue);
+    address = base.address + stride * uint32_t(index);
     if (address > INT32_MAX) return false;
     base.address = int32_t(address);
     if (base.dimCount > 1) {
@@ -114,26 +108,42 @@ bool EvaluateIndex(const ValueContext& context, std::string_view text, ValueDesc
       out = base;
       return true;
     }
-    fetch_scalar = IsScalarType(base.targetType);
   } else if (base.isPointer) {
-    // The element lies where the pointer points, in the space its tag (or its kind) names.
     const PointerPlace place = PointerDestination(context.machine, base);
     if (place.address < 0) return false;
-    address = place.address + int64_t(base.elementSize) * index.intValue;
+    address = place.address + int64_t(base.elementSize) * index;
     if (address < INT32_MIN || address > INT32_MAX) return false;
     base.address = int32_t(address);
     base.memoryClass = place.memoryClass;
-    fetch_scalar = IsScalarType(base.targetType);
   } else {
     return false;
   }
-  if (fetch_scalar) {
+  if (IsScalarType(base.targetType)) {
     if (!TakeScalar(context.machine, base, base.targetType)) return false;
   } else {
     TakeComposite(context.debug, base, base.targetType);
   }
   out = base;
   return true;
+}
+
+bool EvaluateIndex(const ValueContext& context, std::string_view text, ValueDescriptor& out) {
+  const size_t open = MatchBackward(text);
+  if (open == std::string_view::npos) return false;
+  ValueDescriptor index, base;
+  if (!EvaluateExpression(context, text.substr(open + 1, text.size() - open - 2), index) ||
+      !index.valid || index.type >= basictype::kFloat)
+    return false;
+  if (!EvaluateExpression(context, text.substr(0, open), base)) return false;
+  return SelectElement(context, base, index.intValue, out);
+}
+
+// "*p": what a pointer points at, as p[0] (and the first element of an array).
+bool EvaluateDereference(const ValueContext& context, std::string_view text,
+                         ValueDescriptor& out) {
+  ValueDescriptor base;
+  if (!EvaluateExpression(context, text.substr(1), base)) return false;
+  return SelectElement(context, base, 0, out);
 }
 
 // The last "." or "->" of the text; npos when none, or when there are more than 90.
@@ -227,6 +237,8 @@ bool ScanOperators(std::string_view text, std::vector<OperatorMark>& marks) {
       continue;
     }
     if (!IsOperatorChar(c)) continue;
+    // A "*" that starts the text or follows another operator dereferences.
+    if (c == '*' && (i == 0 || IsOperatorChar(text[i - 1]))) continue;
     if (c == '-' && i + 1 < text.size() && text[i + 1] == '>') continue;
     if ((c == '+' || c == '-') && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
     marks.push_back({c, i});
@@ -256,11 +268,13 @@ bool EvaluateExpression(const ValueContext& context, std::string_view text, Valu
   if (!ScanOperators(text, marks)) return false;
   if (!marks.empty()) return EvaluateOperator(context, text, marks, out);
 
-  if (text.front() == '(') {
-    if (text.back() != ')') return false;
+  if (text.front() == '*') return EvaluateDereference(context, text, out);
+  // A parenthesised whole; "(*p)[1]" and "(*pp)->m" go on to the index and the member.
+  if (text.front() == '(' && MatchForward(text, 0) == text.size() - 1) {
     ValueDescriptor inner;
-    if (!EvaluateExpression(context, text.substr(1, text.size() - 2), inner) || !inner.valid)
-      return false;
+    if (!EvaluateExpression(context, text.substr(1, text.size() - 2), inner)) return false;
+    // A value, or the place of an array, structure or pointer.
+    if (!inner.valid && inner.address < 0 && inner.registerCount == 0) return false;
     out = inner;
     return true;
   }

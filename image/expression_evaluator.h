@@ -20,7 +20,8 @@ struct OperatorMark {
 };
 
 // The top-level operators of a text, left to right: a sign at position 0, anything inside
-// brackets or parentheses, "->" and the sign of an exponent are not operators. False for an
+// brackets or parentheses, "->", the sign of an exponent, and a "*" that starts the text or
+// follows another operator (it dereferences) are not operators. False for an
 // unmatched "[" or "(" and for more than 100 operators.
 bool ScanOperators(std::string_view text, std::vector<OperatorMark>& marks);
 
@@ -30,8 +31,10 @@ bool ScanOperators(std::string_view text, std::vector<OperatorMark>& marks);
 size_t SplitOperator(const std::vector<OperatorMark>& marks);
 
 // Evaluates `text`. On success `out` holds a valid value for scalars, or the place and shape of
-// an array, structure or pointer (not valid; its address is its value). Blanks are not
-// skipped; texts longer than 950 characters fail.
+// an array, structure or pointer (not valid; its address is its value). A "*" before an operand
+// takes what a pointer points at (as [0]); parentheses may hold a place as well as a value, so
+// "(*pp)->x" and "(*p)[1]" reach through it. Blanks are not skipped; texts longer than 950
+// characters fail.
 bool EvaluateExpression(const ValueContext& context, std::string_view text, ValueDescriptor& out);
 
 }  // namespace tarx

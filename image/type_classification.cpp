@@ -16,6 +16,38 @@ void TakePointerTarget(const DebugInfo& debug, ValueDescriptor& value, int32_t t
   }
 }
 
+// The form of a spaced pointer (0x28): sets pointerSpace and pointerSize and answers the target
+// type; -1 when the component is no pointer of a known kind. The pointer variable stays where
+// it is; a memory-specific pointer (kind 2) holds one or two bytes of an address in its fixed
+// space, the others a generic three-byte pointer.
+int32_t PointerForm(const TypeComponent& component, ValueDescriptor& value) {
+  PayloadReader reader(component);
+  const uint8_t kind = reader.Byte();
+  const uint8_t size = reader.Byte();
+  const uint8_t space = reader.Byte();
+  const uint8_t flag = reader.Byte();
+  reader.Skip(3);
+  const int32_t target = reader.TypeIndex();
+  if (!reader.ok() || flag != 1) return -1;
+  uint8_t pointer_space = memclass::kNone;
+  uint8_t pointer_size = 3;
+  if (kind == 2) {
+    switch (space) {
+      case 1: pointer_space = memclass::kIdata; pointer_size = 1; break;
+      case 2: pointer_space = memclass::kXdata; pointer_size = 2; break;
+      case 4: pointer_space = memclass::kData; pointer_size = 1; break;
+      case 5: pointer_space = memclass::kCode; pointer_size = 2; break;
+      default: return -1;
+    }
+    if (size == 1 || size == 2) pointer_size = size;
+  } else if (kind != 1 && kind != 3) {
+    return -1;
+  }
+  value.pointerSpace = pointer_space;
+  value.pointerSize = pointer_size;
+  return target;
+}
+
 }  // namespace
 
 int32_t TypeSize(const DebugInfo& debug, int32_t type, int32_t scope, int32_t module_index) {
@@ -36,7 +68,17 @@ int32_t TypeSize(const DebugInfo& debug, int32_t type, int32_t scope, int32_t mo
       break;
   }
   const TypeComponent* component = FindComponent(debug, scope, module_index, type);
-  if (!component || component->tag != kStructureTag) return -1;
+  if (!component) return -1;
+  if (component->tag == kPointerTag) return 3;
+  if (component->tag == kSpacedPointerTag) {
+    // A pointer as an element or a pointer's target: the bytes of its own form.
+    ValueDescriptor pointer;
+    pointer.type = type;
+    pointer.scope = scope;
+    pointer.moduleIndex = module_index;
+    return PointerForm(*component, pointer) ? pointer.pointerSize : -1;
+  }
+  if (component->tag != kStructureTag) return -1;
   PayloadReader reader(*component);
   const uint16_t size = reader.Word();
   return reader.ok() ? size : -1;
@@ -81,32 +123,8 @@ bool ClassifySpacedPointer(const DebugInfo& debug, ValueDescriptor& value) {
   value.isPointer = 0;
   const TypeComponent* component = FindComponent(debug, value, value.type);
   if (!component || component->tag != kSpacedPointerTag) return false;
-  PayloadReader reader(*component);
-  const uint8_t kind = reader.Byte();
-  const uint8_t size = reader.Byte();
-  const uint8_t space = reader.Byte();
-  const uint8_t flag = reader.Byte();
-  reader.Skip(3);
-  const int32_t target = reader.TypeIndex();
-  if (!reader.ok() || flag != 1) return false;
-  // The pointer variable stays where it is; a memory-specific pointer (kind 2) holds one or two
-  // bytes of an address in its fixed space, the others a generic three-byte pointer.
-  uint8_t pointer_space = memclass::kNone;
-  uint8_t pointer_size = 3;
-  if (kind == 2) {
-    switch (space) {
-      case 1: pointer_space = memclass::kIdata; pointer_size = 1; break;
-      case 2: pointer_space = memclass::kXdata; pointer_size = 2; break;
-      case 4: pointer_space = memclass::kData; pointer_size = 1; break;
-      case 5: pointer_space = memclass::kCode; pointer_size = 2; break;
-      default: return false;
-    }
-    if (size == 1 || size == 2) pointer_size = size;
-  } else if (kind != 1 && kind != 3) {
-    return false;
-  }
-  value.pointerSpace = pointer_space;
-  value.pointerSize = pointer_size;
+  const int32_t target = PointerForm(*component, value);
+  if (target < 0) return false;
   TakePointerTarget(debug, value, target);
   return true;
 }

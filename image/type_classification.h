@@ -10,7 +10,9 @@
 namespace tarx {
 
 // Bytes of a type: char 1, int 2, long and the floats 4, a structure component its recorded
-// size. -1 for every other basic code or component, and for an index outside the table.
+// size, a pointer component the bytes of its form (a generic pointer 3, a memory-specific one
+// 1 or 2), so that pointers to pointers and arrays of pointers can be followed. -1 for every
+// other basic code or component, and for an index outside the table.
 int32_t TypeSize(const DebugInfo& debug, int32_t type, int32_t scope, int32_t module_index);
 
 // Clears isArray; for an array component (below 10 dimensions) of a variable in CODE, XDATA,

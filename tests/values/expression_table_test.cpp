@@ -84,6 +84,16 @@ TEST_F(ExpressionTable, EvaluatesAndFormats) {
       {"outside.x", kFail}, {"wild", "composite@0060"}, {"wild[0]", kFail},
       {"ip[1]", "10"}, {"ip[1]+1", "11"}, {"gp", "pointer@0050"}, {"gp[0]", "4660"},
       {"xp", "pointer@0054"}, {"xp[3]", "10  '\\n'"},
+      // Dereferencing: "*" before an operand, pointers to pointers, arrays of pointers, and
+      // parentheses around a place.
+      {"*ip", "0"}, {"*gp", "4660"}, {"*gp*2", "9320"}, {"2**gp", "9320"}, {"~*gp", "-4661"},
+      {"*ps", "composite@0200"}, {"(*ps).c", "122  'z'"}, {"*ps->arr", "7  '\\a'"},
+      {"*s.next", "composite@0200"}, {"*a", "array@0100[5]x2"}, {"**a", "0"},
+      {"(*a)[1]", "10"}, {"*word", kFail}, {"*", kFail}, {"**", kFail}, {"(ps)->c", "122  'z'"},
+      {"(s).arr[0]", "7  '\\a'"}, {"(s)x", kFail}, {"pps", "pointer@0260"},
+      {"pps[0]", "pointer@0220"}, {"pps[0]->c", "122  'z'"}, {"**pps", "composite@0200"},
+      {"(*pps)->x", "258"}, {"pps[0][0].arr[2]", "9  '\\t'"}, {"pa", "array@0280[2]x3"},
+      {"pa[1]->x", "258"}, {"*pa[1]", "composite@0200"}, {"pa[0]->x", kFail},
       // Locals on the XDATA, PDATA and IDATA reentrant stacks.
       {"rx", "17185"}, {"rp", "102  'f'"}, {"ri", "90  'Z'"},
   };

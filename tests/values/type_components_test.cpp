@@ -71,13 +71,14 @@ TEST_F(TypeComponents, ArraysOfSeveralDimensions) {
 }
 
 TEST_F(TypeComponents, TenDimensionsAreRefused) {
+  const int32_t ten = 32 + int32_t(f.debug.ModuleTable[0].types.size());
   f.debug.ModuleTable[0].types.push_back(
       testing::Component(0x22, {10, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 3}));
   f.debug.ModuleTable[0].types.push_back(
       testing::Component(0x22, {9, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 3}));
-  ValueDescriptor v = Typed(49);
+  ValueDescriptor v = Typed(ten);
   EXPECT_FALSE(ClassifyArray(f.debug, v));
-  v = Typed(50);
+  v = Typed(ten + 1);
   ASSERT_TRUE(ClassifyArray(f.debug, v));
   EXPECT_EQ(v.dimCount, 9);
   EXPECT_EQ(v.dims[8], 2);

@@ -81,6 +81,8 @@ struct ValueFixture {
     t.push_back(Component(0x22, {2, 5}));                         // 46 damaged array
     t.push_back(Component(0x21, {200}));                          // 47 pointer outside table
     t.push_back(Component(0x21, {4}));                            // 48 int *
+    t.push_back(Component(0x21, {36}));                           // 49 struct point **
+    t.push_back(Component(0x22, {1, 2, 0, 36}));                  // 50 struct point *[2]
 
     module.symbols = {
         Symbol("word", 2, 0x30, 4),    Symbol("f", 2, 0x40, 8),      Symbol("uc", 2, 0x44, 3),
@@ -91,6 +93,7 @@ struct ValueFixture {
         Symbol("wild", 2, 0x60, 47),   Symbol("outside", 1, 0x700, 200),
         Symbol("ip", 1, 0x240, 48),    Symbol("flag", 4, 0x05, 1),   Symbol("num", 5, 0x1234, 0),
         Symbol("main", 0, 0x0100, 0),  Symbol("up", 3, 0x90, 3),   Symbol("count", 2, 0x30, 4),
+        Symbol("pps", 1, 0x260, 49),   Symbol("pa", 1, 0x280, 50),
     };
     DebugProcedure procedure;
     procedure.name = "WORK";
@@ -125,6 +128,8 @@ struct ValueFixture {
     x[0x206] = 0x01, x[0x207] = 0x02, x[0x208] = 0x00;               // s.next -> s
     x[0x220] = 0x01, x[0x221] = 0x02, x[0x222] = 0x00;               // ps -> s
     x[0x240] = 0x01, x[0x241] = 0x01, x[0x242] = 0x00;               // ip -> a
+    x[0x260] = 0x01, x[0x261] = 0x02, x[0x262] = 0x20;               // pps -> ps
+    x[0x283] = 0x01, x[0x284] = 0x02, x[0x285] = 0x00;               // pa[1] -> s
     m[0x54] = 0x01, m[0x55] = 0x00;                                  // xp -> XDATA 0x0100
     x[0x600 + 9 + 2] = 'q';                                          // pts[1].c
     x[0x7FF2] = 0x43, x[0x7FF3] = 0x21;                              // rx

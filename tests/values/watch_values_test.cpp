@@ -66,11 +66,12 @@ TEST_F(WatchValues, Children) {
 }
 
 TEST_F(WatchValues, LongArraysShow1025Children) {
+  const int32_t array = 32 + int32_t(f.debug.ModuleTable[0].types.size());
   f.debug.ModuleTable[0].types.push_back(testing::Component(0x22, {1, 0xB8, 0x0B, 3}));  // [3000]
-  f.debug.ModuleTable[0].symbols.push_back(testing::Symbol("longest", 1, 0x1000, 49));
+  f.debug.ModuleTable[0].symbols.push_back(testing::Symbol("longest", 1, 0x1000, array));
   EXPECT_EQ(UnfoldComposite(f.context, "longest", Eval("longest")).size(), 1025u);
   // Elements past the end of XDATA read as Invalid, without reading outside memory.
-  f.debug.ModuleTable[0].symbols.push_back(testing::Symbol("edge", 1, 0xFFFE, 49));
+  f.debug.ModuleTable[0].symbols.push_back(testing::Symbol("edge", 1, 0xFFFE, array));
   const auto edge = UnfoldComposite(f.context, "edge", Eval("edge"));
   ASSERT_EQ(edge.size(), 1025u);
   EXPECT_TRUE(edge[1].readable);
