@@ -166,6 +166,9 @@ class CdbParser {
  public:
   explicit CdbParser(const LinkMapSymbols& map) : map_(map) {}
   bool Parse(std::string_view text, std::string& error);
+  // Modules with bit variables the debug file gives no address (their relocated listing does).
+  std::vector<std::string> ModulesWithUnplacedBits() const;
+  void TakeListing(std::string_view text);
   void Build(DebugInfo& debug) const;
 
  private:
@@ -176,6 +179,7 @@ class CdbParser {
   const LinkMapSymbols& map_;
   std::vector<CdbModule> modules_;
   std::unordered_map<std::string, int> addresses_;       // symbol key -> address
+  std::unordered_map<std::string, int> listed_;          // ... from relocated listings
   std::unordered_map<std::string, Range> functions_;     // "G$name" / "Fmod$name" -> range
   std::map<std::string, std::vector<std::pair<int, int>>> c_lines_;    // file -> (line, address)
   std::map<std::string, std::vector<std::pair<int, int>>> asm_lines_;  // module -> ...
@@ -289,6 +293,8 @@ bool CdbParser::PlaceSymbol(const CdbSymbol& cdb, CdbTypeBuilder& types,
     int place = -1;
     if (const auto address = addresses_.find(cdb.key); address != addresses_.end())
       place = address->second;
+    else if (const auto listed = listed_.find(cdb.key); listed != listed_.end())
+      place = listed->second;
     else if (const auto mapped = map_.find("_" + cdb.name); cdb.scope == 'G' && mapped != map_.end())
       place = mapped->second;
     if (place < 0) return false;  // optimised away: no place
@@ -297,6 +303,43 @@ bool CdbParser::PlaceSymbol(const CdbSymbol& cdb, CdbTypeBuilder& types,
   }
   symbol.type_index = types.TypeOf(cdb.type, cdb.space == 'H' || cdb.space == 'J');
   return true;
+}
+
+std::vector<std::string> CdbParser::ModulesWithUnplacedBits() const {
+  std::vector<std::string> names;
+  for (const CdbModule& module : modules_) {
+    const bool unplaced = std::any_of(
+        module.symbols.begin(), module.symbols.end(), [&](const CdbSymbol& symbol) {
+          return symbol.space == 'H' && !symbol.on_stack && !addresses_.contains(symbol.key);
+        });
+    if (unplaced) names.push_back(module.name);
+  }
+  return names;
+}
+
+// A relocated assembler listing (.rst): a debug key defined at the location counter
+// ("G$flag$0_0$0==.") takes the address of the label on the next line, which the linker wrote
+// into the listing ("      000004      53 _flag::").
+void CdbParser::TakeListing(std::string_view text) {
+  std::string pending;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!pending.empty()) {
+      const size_t start = line.find_first_not_of(' ');
+      const size_t stop = line.find(' ', start);
+      int address = 0;
+      if (start != std::string_view::npos && line.back() == ':' &&
+          Hex(line.substr(start, stop - start), address))
+        listed_.emplace(pending, address);
+      pending.clear();
+    }
+    if (line.size() > 3 && line.substr(line.size() - 3) == "==.") {
+      const size_t blank = line.rfind(' ');
+      pending = std::string(line.substr(blank + 1, line.size() - 3 - blank - 1));
+    }
+  }
 }
 
 void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const {
@@ -450,6 +493,16 @@ bool ParseCdb(std::string_view text, const std::string& path, const LinkMapSymbo
   CdbParser parser(map);
   debug.ModuleTable.clear();
   if (!parser.Parse(text, error)) return false;
+  // Bit variables have their addresses only in the modules' relocated listings beside it.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (const std::string& module : parser.ModulesWithUnplacedBits()) {
+    const std::string listing = FindPathNoCase((folder / (module + ".rst")).string());
+    if (listing.empty()) continue;
+    std::ifstream in(listing, std::ios::binary);
+    std::ostringstream listing_text;
+    listing_text << in.rdbuf();
+    parser.TakeListing(listing_text.str());
+  }
   parser.Build(debug);
   debug.omf_path = path;
   if (const auto bp = map.find("_bp"); bp != map.end() && bp->second <= 0x7F)

@@ -18,9 +18,10 @@ using LinkMapSymbols = std::unordered_map<std::string, int>;
 LinkMapSymbols ReadLinkMap(const std::string& map_path);
 
 // Replaces the debug tables with what `text` holds; `path` is where the text came from (sources
-// are looked for beside it). The link map gives the frame pointer "_bp" of reentrant functions
-// and the places the debug file leaves out (bit variables). False with a reason in `error` when
-// the text is no debug file.
+// are looked for beside it). The link map gives the frame pointer "_bp" of reentrant functions;
+// the places the debug file leaves out (bit variables) come from the modules' relocated
+// listings beside `path` ("module.rst", found without regard to case), else from the link map.
+// False with a reason in `error` when the text is no debug file.
 bool ParseCdb(std::string_view text, const std::string& path, const LinkMapSymbols& map,
               DebugInfo& debug, std::string& error);
 

@@ -1,7 +1,8 @@
 // A C program compiled by SDCC (small and large model, and reentrant with --stack-auto), loaded
 // through tarx-cli as prog.ihx with prog.cdb beside it: stopped on a line, its globals, file
 // static, locals, parameters, a structure, a 2-D array, a float, a long and a generic
-// pointer to a string in CODE print what the program computed.
+// pointer to a string in CODE print what the program computed; a second program follows
+// pointers to pointers and reads and writes bit variables.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,6 +53,35 @@ constexpr const char* kProgram =
     "    ;\n"                                              // 33
     "}\n";
 
+// Pointers to pointers, an array of pointers, and bit variables (global, file static, and one
+// the debug file places only through the module's relocated listing).
+constexpr const char* kChains =
+    "struct node { int value; struct node *next; };\n"      // 1
+    "struct node second = {20, 0};\n"                       // 2
+    "struct node first = {10, &second};\n"                  // 3
+    "struct node *head;\n"                                  // 4
+    "struct node **link;\n"                                 // 5
+    "const char *words[2] = {\"one\", \"two\"};\n"          // 6
+    "const char **word;\n"                                  // 7
+    "__bit done;\n"                                         // 8
+    "static __bit odd;\n"                                   // 9
+    "__xdata long far_total;\n"                             // 10
+    "\n"                                                    // 11
+    "void walk(struct node **start) {\n"                    // 12
+    "  odd = (*start)->next != 0;\n"                        // 13
+    "  far_total = (*start)->next->value * 1000L;\n"        // 14
+    "}\n"                                                   // 15
+    "\n"                                                    // 16
+    "void main(void) {\n"                                   // 17
+    "  head = &first;\n"                                    // 18
+    "  link = &head;\n"                                     // 19
+    "  word = words;\n"                                     // 20
+    "  walk(link);\n"                                       // 21
+    "  done = 1;\n"                                         // 22
+    "  while (done)\n"                                      // 23
+    "    ;\n"                                               // 24
+    "}\n";
+
 bool HaveSdcc() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
 
 class SdccProgram : public ::testing::TestWithParam<const char*> {
@@ -60,9 +90,10 @@ class SdccProgram : public ::testing::TestWithParam<const char*> {
   std::ostringstream out, err;
   cli::CliSession s{out, err};
 
-  void SetUp() override {
+  void SetUp() override { Build(kProgram); }
+  void Build(const char* program) {
     if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-    dir.Write("prog.c", kProgram);
+    dir.Write("prog.c", program);
     const std::string command =
         "cd '" + dir.path() + "' && sdcc --debug " + GetParam() + " prog.c >sdcc.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "sdcc failed";
@@ -113,6 +144,40 @@ TEST_P(SdccProgram, GlobalsStaticsAndCompositesAtTheEnd) {
   Run("set origin.x = 300");
   EXPECT_EQ(Run("print origin.x"), "origin.x = 300\n");
 }
+
+class SdccChains : public SdccProgram {
+ protected:
+  void SetUp() override { Build(kChains); }
+};
+
+TEST_P(SdccChains, PointersToPointersAndBits) {
+  Run("until prog.c:14");
+  EXPECT_EQ(Run("print start[0]->value; print (*start)->next->value; print (**start).value"),
+            "start[0]->value = 10\n(*start)->next->value = 20\n(**start).value = 10\n");
+  EXPECT_EQ(Run("members **start").substr(0, 13), "  value = 10\n");
+  Run("until prog.c:23");
+  EXPECT_EQ(Run("print head->next->value; print link[0][0].next->value; print **link"),
+            "head->next->value = 20\nlink[0][0].next->value = 20\n**link = {......}\n");
+  EXPECT_EQ(Run("print word[1][2]; print *word[0]; print **word; print words[1][1]"),
+            "word[1][2] = 111  'o'\n*word[0] = 111  'o'\n**word = 111  'o'\n"
+            "words[1][1] = 119  'w'\n");
+  EXPECT_EQ(Run("print far_total; print done; print odd"),
+            "far_total = 20000\ndone = 1\nodd = 1\n");
+  // A member reached through two pointers is written in place.
+  Run("set (*link)->value = -7");
+  EXPECT_EQ(Run("print first.value"), "first.value = -7\n");
+  Run("set done = 0; set odd = 0");
+  EXPECT_EQ(Run("print done; print odd"), "done = 0\nodd = 0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SdccChains,
+                         ::testing::Values("", "--model-large", "--stack-auto"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string flag = info.param;
+                           if (flag.empty()) return std::string("Small");
+                           return flag == "--model-large" ? std::string("Large")
+                                                          : std::string("StackAuto");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                          ::testing::Values("", "--model-large", "--stack-auto"),
