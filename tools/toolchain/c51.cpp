@@ -1,8 +1,9 @@
 // C51 stand-in: "C51 SOURCE [options...] OJ(OBJECT)" compiles an 8051 C source with SDCC
 // (sdcc -mmcs51 --debug -c) in the current directory. It writes the object named by OJ(...)
-// (default B.obj), its debug companion B.adb for the linker, and the listing B.lst with the
-// numbered source and every diagnostic as "*** ERROR Cn IN LINE n OF FILE: text" or
-// "*** WARNING ...". Memory models: SMALL, COMPACT (paged external data) and LARGE; DEFINE(...)
+// (default B.obj), its debug companions for the linker (B.adb, and B.asl, the assembler's
+// listing), and the listing B.lst with the numbered source and every diagnostic as
+// "*** ERROR Cn IN LINE n OF FILE: text" or "*** WARNING ...". Memory models: SMALL, COMPACT
+// (paged external data) and LARGE; DEFINE(...)
 // / DF(...) and INCDIR(...) pass on; C51INC adds include directories; other options are taken
 // and ignored.
 #include <unistd.h>
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
       failed = true;
     } else {
       CopyFile(work.path() + "/" + work_name + ".adb", ReplaceExtension(object, ".adb"));
+      // The assembler's listing, which the link relocates: it alone places bit variables.
+      CopyFile(work.path() + "/" + work_name + ".lst", ReplaceExtension(object, ".asl"));
     }
   }
   WriteListing(listing, "C51 COMPILER", source, diagnostics);

@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
         work.path() + "/" + (IsPlainName(info.module) ? info.module : "m" + std::to_string(k));
     if (!WriteWholeFile(copy + ".rel", text)) return Fail("can't write a working file");
     CopyFile(ReplaceExtension(object, ".adb"), copy + ".adb");
-    WriteWholeFile(copy + ".lst", "");  // the link updates listings it finds beside the objects
+    // The link relocates the listings it finds beside the objects (bit variables are placed
+    // only there); an object without its compiler's listing gets an empty one.
+    if (!CopyFile(ReplaceExtension(object, ".asl"), copy + ".lst")) WriteWholeFile(copy + ".lst", "");
     if (model.empty()) model = info.model;
     command.push_back(copy + ".rel");
 
