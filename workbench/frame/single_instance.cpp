@@ -15,8 +15,9 @@ bool SingleInstance::BecomeFirst(const QString& file) {
   QLocalSocket probe;
   probe.connectToServer(name_);
   if (probe.waitForConnected(500)) {
-    // One request a line: "open PATH" (UTF-8) and then "show".
-    if (!file.isEmpty()) probe.write("open " + file.toUtf8() + "\n");
+    // One request a line: "open PATH" (UTF-8, percent-encoded so that a line end in a file
+    // name cannot split the request) and then "show".
+    if (!file.isEmpty()) probe.write("open " + file.toUtf8().toPercentEncoding() + "\n");
     probe.write("show\n");
     probe.flush();
     probe.waitForBytesWritten(500);
@@ -37,7 +38,7 @@ bool SingleInstance::BecomeFirst(const QString& file) {
         while (socket->canReadLine()) {
           const QByteArray line = socket->readLine().trimmed();
           if (line.startsWith("open ")) {
-            if (on_open) on_open(QString::fromUtf8(line.mid(5)));
+            if (on_open) on_open(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5))));
           } else if (line == "show") {
             if (on_activate) on_activate();
           }

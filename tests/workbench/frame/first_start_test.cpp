@@ -263,6 +263,11 @@ class FirstStartTest : public QObject {
     QVERIFY(!third.BecomeFirst());
     QTRY_COMPARE(events.size(), 3);
     QCOMPARE(events.last(), QStringLiteral("show"));
+    // A line end in a file name is part of the name, not a second request.
+    SingleInstance fourth(name);
+    QVERIFY(!fourth.BecomeFirst(QStringLiteral("/tmp/a\nshow\nopen /etc/passwd%0A.c")));
+    QTRY_COMPARE(events.size(), 5);
+    QCOMPARE(events.mid(3), (QStringList{"open /tmp/a\nshow\nopen /etc/passwd%0A.c", "show"}));
   }
 
   // The Chinese build of the dialog library: its project editor, with the fixture's files.
