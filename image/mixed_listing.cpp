@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dialoglib/fennix_exports.h"
 #include "image/code_image.h"
 #include "image/debug_info.h"
 #include "image/disassembly_listing.h"
+#include "image/input_file.h"
 #include "image/listing_lines.h"
 #include "image/source_files.h"
 #include "target/core/machine_state.h"
@@ -18,45 +20,48 @@ namespace tarx {
 
 namespace {
 
-// The source file of the module being listed. A read is one line, or at most 998 characters
-// of a longer one (the rest comes with the next read).
+// The source file of the module being listed, read whole (a regular file of sane size only: a
+// pipe or a device named by a module would never end). A read is one line, or at most 998
+// characters of a longer one (the rest comes with the next read).
 class SourceReader {
  public:
-  ~SourceReader() { Close(); }
-
   // Opens the path (found without regard to case when the exact one does not exist).
   void Open(const std::string& path) {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
+    open_ = ReadInputFile(path, kMaxTextFileSize, text_) == InputFileStatus::kOk;
+    if (!open_) {
       const std::string found = FindPathNoCase(path);
-      if (!found.empty()) file_ = std::fopen(found.c_str(), "rb");
+      if (!found.empty()) open_ = ReadInputFile(found, kMaxTextFileSize, text_) == InputFileStatus::kOk;
     }
   }
   void Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    text_.clear();
+    at_ = 0;
+    open_ = false;
   }
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return open_; }
 
   // The next read without its line end; false at the end of the file.
   bool Read(std::string& line) {
     line.clear();
-    int c = 0;
-    while (line.size() < kMaxRead && (c = std::getc(file_)) != EOF) {
+    if (at_ >= text_.size()) return false;
+    while (line.size() < kMaxRead && at_ < text_.size()) {
+      const char c = text_[at_++];
       if (c == '\n') {
         // A CR LF line end reads as one line end, as a text-mode read gives it.
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
       }
-      line += char(c);
+      line += c;
     }
-    return !line.empty() || c != EOF;
+    return true;
   }
 
  private:
   static constexpr size_t kMaxRead = 998;
-  std::FILE* file_ = nullptr;
+  std::string text_;
+  size_t at_ = 0;
+  bool open_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "image/disassembly_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,18 @@ TEST(MixedListing, LongSourceLinesAreReadInPiecesOf998) {
   EXPECT_EQ(l.Mixed(), ";" + long_line.substr(0, 998) +
                            "\n;xx\n 0000  00      NOP\n;next\n"
                            " 0001  00      NOP\n");
+}
+
+// A module whose source is a pipe or a device: its lines are not copied (a read would never
+// end), the listing is written all the same.
+TEST(MixedListing, APipeOrDeviceAsSourceIsNotRead) {
+  Listing l;
+  ASSERT_EQ(mkfifo((l.dir / "pipe.c").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", l.dir / "zero.c");
+  l.image.CodeSize = 2;
+  l.debug.ModuleTable.push_back(Module(l.dir / "pipe.c", {1}, {0}, 0, 0));
+  l.debug.ModuleTable.push_back(Module(l.dir / "zero.c", {1}, {1}, 1, 1));
+  EXPECT_EQ(l.Mixed(), " 0000  00      NOP\n 0001  00      NOP\n");
 }
 
 }  // namespace

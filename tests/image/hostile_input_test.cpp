@@ -84,6 +84,26 @@ TEST(HostileInput, OnlyARegularFileOfSaneSizeIsLoaded) {
   }
 }
 
+// The debug file SDCC leaves beside a HEX file is looked for only as a regular file: a pipe or
+// a device in its place is passed over (a read would never end) and the code stays loaded.
+TEST(HostileInput, ADebugFileBesideTheProgramIsReadOnlyWhenRegular) {
+  test::TempDir dir;
+  const std::string hex = dir.Write("prog.ihx", ":0100000022DD\n:00000001FF\n");
+  for (bool pipe : {true, false}) {
+    std::filesystem::remove(dir / "prog.cdb");
+    if (pipe) {
+      ASSERT_EQ(mkfifo((dir / "prog.cdb").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir / "prog.cdb");
+    }
+    Loaded l;
+    EXPECT_EQ(LoadCodeFile(hex, LoadType::kHex, 0, l.machine, l.image, l.debug, l.reporter), 1);
+    EXPECT_EQ(l.machine.CodeMemory[0], 0x22);
+    EXPECT_TRUE(l.reporter.messages.empty());
+    EXPECT_EQ(l.debug.ModuleCount(), 0);
+  }
+}
+
 TEST(HostileInput, ABinaryImageReadsOnlyWhatFitsTheCodeSpace) {
   test::TempDir dir;
   const std::string path = dir.Write("big.bin", "");

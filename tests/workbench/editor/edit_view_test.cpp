@@ -1,7 +1,9 @@
 // The source editor view on the real C program: breakpoints by margin double click, Go, Step
 // over and Run to Cursor moving the program-counter mark, value tips, the mixed listing, a header
 // without marks, read-only debugging, Set New PC, the placement of a reopened window, the close
-// question, and a GBK file saved byte for byte.
+// question, a GBK file saved byte for byte, and a pipe or device refused as a source.
+#include <sys/stat.h>
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -409,6 +411,20 @@ class EditViewTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
     QCOMPARE(ReadFile(path), text);
+  }
+
+  // A pipe or a device named as a source (File > Open, or a module's source name) is not
+  // opened: a read would never end.
+  void aPipeOrDeviceIsNoSource() {
+    TestWorkbench bench;
+    QVERIFY(bench.Start());
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.c");
+    QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.c")));
+    for (const QString& path : {pipe, dir.filePath("zero.c")})
+      QVERIFY2(!bench.frame().OpenSourceFile(path), qPrintable(path));
+    QVERIFY(bench.frame().mdiArea()->subWindowList().isEmpty());
   }
 
   void gbkSourceRoundTripsAndSaveAsRebinds() {
