@@ -44,7 +44,7 @@ struct Bench {
     frame.resize(1280, 1024);
     frame.show();
     view = frame.bottomBar()->ShowViewOf<XdataView>();
-    frame.bottomBar()->setMinimumHeight(600);  // a tall view: about 35 rows
+    frame.bottomBar()->setMinimumHeight(600);  // a tall view (29 rows here; the rows counter)
     QApplication::processEvents();
     view->GoTo(0x8000);
     QApplication::processEvents();
