@@ -125,6 +125,16 @@ void CMyEditView::Rebind() {
     default: module_ = -1; break;
   }
   lines_moved_ = false;
+  // The lines meet the program now: each flag stands for its line's code.
+  for (auto it = flag_addresses_.begin(); it != flag_addresses_.end();) {
+    const int line = markerLine(it->first);
+    if (line < 0) {
+      it = flag_addresses_.erase(it);
+      continue;
+    }
+    it->second = module_ >= 0 ? AddressOfLine(app().debug, line, module_) : -1;
+    ++it;
+  }
   PostUserMessage(this, UM_REFRESH, 0);
 }
 
@@ -134,10 +144,14 @@ bool CMyEditView::HasBreakpointFlag(int line) const {
 
 void CMyEditView::SetBreakpointFlag(int line, bool on) {
   if (on == HasBreakpointFlag(line)) return;
-  if (on)
-    markerAdd(line, kBreakpointFlag);
-  else
+  if (on) {
+    const int handle = markerAdd(line, kBreakpointFlag);
+    flag_addresses_[handle] =
+        module_ >= 0 && !lines_moved_ ? AddressOfLine(app().debug, line, module_) : -1;
+  } else {
     markerDelete(line, kBreakpointFlag);
+    std::erase_if(flag_addresses_, [this](const auto& flag) { return markerLine(flag.first) < 0; });
+  }
 }
 
 int CMyEditView::MarkOfLine(int line) const {
@@ -274,15 +288,30 @@ std::vector<int> CMyEditView::MarkedBreakpointAddresses() const {
 }
 
 void CMyEditView::FollowBreakpointMap() {
-  if (module_ < 0 || lines_moved_) return;
+  if (module_ < 0) return;
   const BreakpointMap& map = *app().breakpoints;
+  if (lines_moved_) {
+    // The lines no longer meet the program: only flags whose breakpoint left the map change.
+    for (auto it = flag_addresses_.begin(); it != flag_addresses_.end();) {
+      if (it->second != -1 && !map.ProgramBreakAt(it->second)) {
+        markerDeleteHandle(it->first);
+        it = flag_addresses_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return;
+  }
   for (int line = 0; line < lines(); ++line) {
     const int address = AddressOfLine(app().debug, line, module_);
     if (address != -1) SetBreakpointFlag(line, map.ProgramBreakAt(address));
   }
 }
 
-void CMyEditView::ClearBreakpointMarks() { markerDeleteAll(kBreakpointFlag); }
+void CMyEditView::ClearBreakpointMarks() {
+  markerDeleteAll(kBreakpointFlag);
+  flag_addresses_.clear();
+}
 
 int CMyEditView::LineAtY(int y) const {
   const int height = std::max(1, textHeight(0));

@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QPointer>
+#include <map>
 #include <QTimer>
 
 #include "workbench/editor/edit_document.h"
@@ -121,6 +122,10 @@ class CMyEditView : public QsciScintilla, public SourceView {
   // the debug information no longer meet the text, so the marks stay as they are until the
   // next load binds the view again.
   bool lines_moved_ = false;
+  // Each breakpoint flag's marker handle with the code address of its line while the line
+  // matched the program (-1 when it did not): a flag that moved with edited text still knows
+  // which breakpoint it stands for, so that a breakpoint removed from the map takes it away.
+  std::map<int, int> flag_addresses_;
   bool refresh_posted_ = false;
   // Hover state.
   QPoint hover_pos_{-1000, -1000};

@@ -3,7 +3,8 @@
 // a second load and a Download CODE, and still stop the program; the Set Break sheet then removes
 // one, and its mark goes, and Work Online's download after detecting the pod puts the rest back.
 // On the simulator, breakpoints below a line added to the source move with their lines through
-// the build that compiles the change, and Remove All in an edited source removes them for good.
+// the build that compiles the change; removed (by the sheet, by Remove All) from a source edited
+// since, their marks go for good.
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -211,6 +212,7 @@ class BreakpointSurvivalTest : public QObject {
     QVERIFY(bench.Start());
     bench.reporter.messages.clear();  // "No emulator connected." at the start
     CMainFrame& frame = bench.frame();
+    CWorkbenchApp& app = *bench.app;
     frame.resize(1000, 700);
     frame.show();
     QTemporaryDir work;
@@ -243,14 +245,27 @@ class BreakpointSurvivalTest : public QObject {
     }
     QCOMPARE(bench.reporter.messages, std::vector<std::string>{});
 
-    // Edited again, then Remove All Breakpoints: every mark goes (the comment line's too), and
-    // the next build brings none back.
+    // Edited again (the statements now on lines 14 and 15): the Set Break sheet removes the
+    // first breakpoint and its mark goes from the moved line; Remove All takes every other mark
+    // (the comment line's too); the next build brings none back.
     QVERIFY(frame.Execute(cmd::kStop));
+    const int removed = AddressOfLine(app.debug, 12, main_view->moduleNumber());
     main_view->insertAt(QStringLiteral("\n"), 9, main_view->text(9).remove('\n').size());
+    WhenModal([removed](QWidget* sheet) {
+      auto* list = sheet->findChild<QListWidget*>("c1009");
+      list->setCurrentItem(list->findItems(QString::asprintf("0x%04X", removed),
+                                           Qt::MatchExactly).value(0));
+      sheet->findChild<QPushButton*>("c1012")->click();
+      sheet->findChild<QPushButton*>("IDOK")->click();
+    }, "Dlg_SetBreakPoint");
+    QVERIFY(frame.Execute(cmd::kSetBreak));
+    QVERIFY(!app.breakpoints->ProgramBreakAt(removed));
+    QVERIFY(!main_view->HasBreakpointFlag(13));
+    QVERIFY(main_view->HasBreakpointFlag(14) && main_view->HasBreakpointFlag(0));
     QVERIFY(frame.Execute(cmd::kRemoveAllBreakpoints));
-    for (int line : {0, 13, 14}) QVERIFY(!main_view->HasBreakpointFlag(line));
+    for (int line : {0, 14}) QVERIFY(!main_view->HasBreakpointFlag(line));
     Build(bench);
-    QVERIFY(ProgramBreakpoints(*bench.app->breakpoints).empty());
+    QVERIFY(ProgramBreakpoints(*app.breakpoints).empty());
   }
 };
 
