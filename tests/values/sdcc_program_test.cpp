@@ -53,8 +53,8 @@ constexpr const char* kProgram =
     "    ;\n"                                              // 33
     "}\n";
 
-// Pointers to pointers, an array of pointers, and bit variables (global, file static, and one
-// the debug file places only through the module's relocated listing).
+// Pointers to pointers, an array of pointers, a function's static, and bit variables (a global
+// and a file static, which the debug file places only through the module's relocated listing).
 constexpr const char* kChains =
     "struct node { int value; struct node *next; };\n"      // 1
     "struct node second = {20, 0};\n"                       // 2
@@ -68,18 +68,20 @@ constexpr const char* kChains =
     "__xdata long far_total;\n"                             // 10
     "\n"                                                    // 11
     "void walk(struct node **start) {\n"                    // 12
-    "  odd = (*start)->next != 0;\n"                        // 13
-    "  far_total = (*start)->next->value * 1000L;\n"        // 14
-    "}\n"                                                   // 15
-    "\n"                                                    // 16
-    "void main(void) {\n"                                   // 17
-    "  head = &first;\n"                                    // 18
-    "  link = &head;\n"                                     // 19
-    "  word = words;\n"                                     // 20
-    "  walk(link);\n"                                       // 21
-    "  done = 1;\n"                                         // 22
-    "  while (done)\n"                                      // 23
-    "    ;\n"                                               // 24
+    "  static int visits = 5;\n"                            // 13
+    "  visits++;\n"                                         // 14
+    "  odd = (*start)->next != 0;\n"                        // 15
+    "  far_total = (*start)->next->value * 1000L;\n"        // 16
+    "}\n"                                                   // 17
+    "\n"                                                    // 18
+    "void main(void) {\n"                                   // 19
+    "  head = &first;\n"                                    // 20
+    "  link = &head;\n"                                     // 21
+    "  word = words;\n"                                     // 22
+    "  walk(link);\n"                                       // 23
+    "  done = 1;\n"                                         // 24
+    "  while (done)\n"                                      // 25
+    "    ;\n"                                               // 26
     "}\n";
 
 bool HaveSdcc() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
@@ -128,6 +130,7 @@ TEST_P(SdccProgram, GlobalsStaticsAndCompositesAtTheEnd) {
   EXPECT_EQ(Run("print sum"), "sum = 28\n");  // 0+1+2+10+11+12, then -12+4
   EXPECT_EQ(Run("print total_l; print ratio; print counter"),
             "total_l = 123456789\nratio = 1.500000e+00(1.500000)\ncounter = 8  '\\b'\n");
+  EXPECT_EQ(Run("print ready"), "ready = 1\n");
   EXPECT_EQ(Run("print text[0]; print text[3]; print banner[1]"),
             "text[0] = 84  'T'\ntext[3] = 120  'x'\nbanner[1] = 97  'a'\n");
   EXPECT_EQ(Run("members origin"),
@@ -151,11 +154,12 @@ class SdccChains : public SdccProgram {
 };
 
 TEST_P(SdccChains, PointersToPointersAndBits) {
-  Run("until prog.c:14");
+  Run("until prog.c:16");
   EXPECT_EQ(Run("print start[0]->value; print (*start)->next->value; print (**start).value"),
             "start[0]->value = 10\n(*start)->next->value = 20\n(**start).value = 10\n");
+  EXPECT_EQ(Run("print visits"), "visits = 6\n");
   EXPECT_EQ(Run("members **start").substr(0, 13), "  value = 10\n");
-  Run("until prog.c:23");
+  Run("until prog.c:25");
   EXPECT_EQ(Run("print head->next->value; print link[0][0].next->value; print **link"),
             "head->next->value = 20\nlink[0][0].next->value = 20\n**link = {......}\n");
   EXPECT_EQ(Run("print word[1][2]; print *word[0]; print **word; print words[1][1]"),
