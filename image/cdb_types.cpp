@@ -86,7 +86,20 @@ int32_t CdbTypeBuilder::TypeOf(std::string_view chain, bool bit_space) {
     if (comma == std::string_view::npos) break;
     body.remove_prefix(comma + 1);
   }
-  const int32_t type = items.empty() ? 0 : Build(items, 0, is_signed, bit_space);
+  int32_t type = 0;
+  if (items.size() == 1 && items[0].size() > 2 && items[0].substr(0, 2) == "SB" && !bit_space) {
+    // A bit-field member "SBstart$width": its bits of the one- or two-byte integer it lies in.
+    const std::string_view field = items[0].substr(2);
+    const size_t dollar = field.find('$');
+    const int start = Number(field.substr(0, dollar));
+    const int width = dollar == std::string_view::npos ? 0 : Number(field.substr(dollar + 1));
+    const bool word = CdbChainSize(chain) == 2;
+    const int32_t integer = word ? (is_signed ? basictype::kSignedInt : basictype::kUnsignedInt)
+                                 : (is_signed ? basictype::kSignedChar : basictype::kUnsignedChar);
+    type = Add(kThreeByteTag, {uint8_t(integer), uint8_t(start), uint8_t(width)});
+  } else if (!items.empty()) {
+    type = Build(items, 0, is_signed, bit_space);
+  }
   chains_.emplace(key, type);
   return type;
 }
@@ -133,7 +146,7 @@ int32_t CdbTypeBuilder::Build(const std::vector<std::string_view>& items, size_t
     case 'L': return is_signed ? basictype::kSignedLong : basictype::kUnsignedLong;
     case 'F': return basictype::kFloat;
     case 'X': return basictype::kBit;
-    case 'B':  // a bit variable, or a bit-field member read as its byte
+    case 'B':  // a bit variable (bit-field members are taken in TypeOf)
       return bit_space ? basictype::kBit : basictype::kUnsignedChar;
     case 'T': return Structure(std::string(item.substr(2)));
     default: return 0;  // void, and types of more than 32 bits

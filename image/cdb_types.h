@@ -1,7 +1,8 @@
 // SDCC's type chains ("({12}DA2d,DA3d,SI:S)": size, then array, pointer and function
 // declarators from the outside in, then the base type and its sign) turned into the type
 // components the value code reads: arrays (0x22), generic pointers (0x21), memory-specific
-// pointers (0x28), structures (0x25 with their member list 0x20 and tag name 0x24).
+// pointers (0x28), structures (0x25 with their member list 0x20 and tag name 0x24), and
+// bit-field members (0x26: the integer type they lie in, first bit, width).
 #pragma once
 
 #include <cstdint>

@@ -60,6 +60,7 @@ size_t MatchBackward(std::string_view text) {
 bool TakeScalar(MachineState& machine, ValueDescriptor& value, int32_t type) {
   value.type = type;
   value.valid = 0;
+  value.bitWidth = 0;
   value.registerCount = 0;
   value.isArray = 0;
   value.isPointer = 0;
@@ -71,6 +72,7 @@ bool TakeScalar(MachineState& machine, ValueDescriptor& value, int32_t type) {
 void TakeComposite(const DebugInfo& debug, ValueDescriptor& value, int32_t type) {
   value.type = type;
   value.valid = 0;
+  value.bitWidth = 0;
   value.registerCount = 0;
   ClassifySymbolType(debug, value);
 }
@@ -198,6 +200,13 @@ bool EvaluateMember(const ValueContext& context, std::string_view text, size_t a
   q.address = int32_t(address);
   if (IsScalarType(member->type)) {
     if (!TakeScalar(context.machine, q, member->type)) return false;
+  } else if (ValueDescriptor field = q; TakeBitField(context.debug, field, member->type)) {
+    const uint8_t start = field.bitStart, width = field.bitWidth;
+    if (!TakeScalar(context.machine, q, field.type)) return false;
+    q.valid = 0;
+    q.bitStart = start;
+    q.bitWidth = width;
+    if (!FetchValue(context.machine, q)) return false;
   } else {
     TakeComposite(context.debug, q, member->type);
   }

@@ -129,6 +129,22 @@ bool ClassifySpacedPointer(const DebugInfo& debug, ValueDescriptor& value) {
   return true;
 }
 
+bool TakeBitField(const DebugInfo& debug, ValueDescriptor& value, int32_t type) {
+  if (type < basictype::kFirstComponent) return false;
+  const TypeComponent* component = FindComponent(debug, value.scope, value.moduleIndex, type);
+  if (!component || component->tag != kThreeByteTag || component->payload.size() != 3)
+    return false;
+  const int32_t integer = component->payload[0];
+  const int start = component->payload[1], width = component->payload[2];
+  if (integer < basictype::kSignedChar || integer > basictype::kUnsignedInt) return false;
+  const int bits = TypeSize(debug, integer, 0, -1) * 8;
+  if (width < 1 || start + width > bits) return false;
+  value.type = integer;
+  value.bitStart = uint8_t(start);
+  value.bitWidth = uint8_t(width);
+  return true;
+}
+
 void ClassifySymbolType(const DebugInfo& debug, ValueDescriptor& value) {
   ClassifyArray(debug, value);
   if (!ClassifyPointer(debug, value)) ClassifySpacedPointer(debug, value);

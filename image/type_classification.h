@@ -31,6 +31,12 @@ bool ClassifyPointer(const DebugInfo& debug, ValueDescriptor& value);
 // Then as ClassifyPointer. True when the component is such a pointer.
 bool ClassifySpacedPointer(const DebugInfo& debug, ValueDescriptor& value);
 
+// A structure member that is a bit-field: a three-byte component (0x26) holding the integer type
+// the field lies in (2..5), its first bit and its width, the field inside that integer. Sets
+// the value's type to that integer and its bitStart and bitWidth; false (value untouched) for
+// every other type.
+bool TakeBitField(const DebugInfo& debug, ValueDescriptor& value, int32_t type);
+
 // The checks a found symbol gets: array, then pointer, then (only when that fails) spaced pointer.
 void ClassifySymbolType(const DebugInfo& debug, ValueDescriptor& value);
 

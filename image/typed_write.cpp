@@ -95,6 +95,18 @@ bool WriteVariable(MachineState& machine, const ValueDescriptor& variable,
   literal.layout = variable.layout;
   literal.registerCount = variable.registerCount;
   for (int i = 0; i < kMaxRegisterBytes; ++i) literal.registers[i] = variable.registers[i];
+  if (variable.bitWidth > 0) {
+    // A bit-field: the integer it lies in, with only the field's bits changed.
+    if (IsFloatType(literal.type)) return false;
+    ValueDescriptor integer = variable;
+    integer.valid = 0;
+    integer.bitWidth = 0;
+    if (!FetchValue(machine, integer)) return false;
+    const uint32_t mask = ((1u << variable.bitWidth) - 1) << variable.bitStart;
+    literal.intValue = int32_t((uint32_t(integer.intValue) & ~mask) |
+                               ((uint32_t(literal.intValue) << variable.bitStart) & mask));
+    literal.type = variable.type;
+  }
   return WriteTypedValue(machine, variable.type, literal);
 }
 

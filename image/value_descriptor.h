@@ -56,6 +56,10 @@ struct ValueDescriptor {
   // otherwise the space a memory-specific pointer of pointerSize (1 or 2) bytes points into.
   uint8_t pointerSpace = memclass::kNone;
   uint8_t pointerSize = 3;
+  // A bit-field: the value is bits bitStart.. (bitWidth of them) of the integer of `type` at the
+  // place; bitWidth 0 for a whole value.
+  uint8_t bitStart = 0;
+  uint8_t bitWidth = 0;
 };
 
 }  // namespace tarx

@@ -123,6 +123,15 @@ bool FetchValue(MachineState& machine, ValueDescriptor& value) {
     default:
       return false;
   }
+  if (value.bitWidth > 0) {
+    // A bit-field: its bits of the integer, sign-extended in a signed one.
+    const uint32_t mask = (1u << value.bitWidth) - 1;
+    uint32_t field = (uint32_t(value.intValue) >> value.bitStart) & mask;
+    const bool is_signed =
+        value.type == basictype::kSignedChar || value.type == basictype::kSignedInt;
+    if (is_signed && (field >> (value.bitWidth - 1)) & 1) field |= ~mask;
+    value.intValue = int32_t(field);
+  }
   value.valid = 1;
   return true;
 }

@@ -62,6 +62,10 @@ std::string FormatValue(const ValueDescriptor& value, int32_t hex_display) {
     for (int i = 0; i < 4; ++i) text += Printf("%02llX", (bits >> (high_first ? 24 - 8 * i : 8 * i)) & 0xFF);
     return text;
   }
+  if (value.bitWidth > 0) {  // a bit-field: a number, never a character
+    const uint32_t mask = (1u << value.bitWidth) - 1;
+    return hex ? Printf("0x%llX", uint32_t(v) & mask) : Printf("%lli", v);
+  }
   switch (value.type) {
     case basictype::kBit:
       return Printf("%lli", v & 1);

@@ -22,12 +22,14 @@ WatchChild Child(const ValueContext& context, std::string text, ValueDescriptor 
   value.isPointer = 0;
   value.dimCount = 0;
   value.registerCount = 0;
+  value.bitWidth = 0;
   value.type = type;
+  TakeBitField(context.debug, value, type);  // a bit-field member reads its integer's bits
   value.address = address < 0 || address > INT32_MAX ? -1 : int32_t(address);
   if (value.address < 0) {
     child.readable = false;  // no place to read it from
-    if (!IsScalarType(type)) ClassifySymbolType(context.debug, value);
-  } else if (IsScalarType(type)) {
+    if (!IsScalarType(value.type)) ClassifySymbolType(context.debug, value);
+  } else if (IsScalarType(value.type)) {
     child.readable = FetchValue(context.machine, value);
   } else {
     ClassifySymbolType(context.debug, value);

@@ -175,19 +175,23 @@ TEST_F(Toolchain, BuiltExampleDebugsWithTypedValues) {
 }
 
 // Bit variables of two modules, placed only by the listings the link relocates: the second
-// module's bits follow the first's, and a write lands on its own bit.
+// module's bits follow the first's, and a write lands on its own bit. Bit-fields keep their
+// place in the linked module's types.
 TEST_F(Toolchain, BuiltProjectPlacesBitVariables) {
   TestDir dir;
   WriteText(dir.File("a.c"),
             "__bit a1, a2;\nvoid other(void);\nvoid main(void) {\n  a2 = 1;\n  other();\n"
             "  while (a2)\n    ;\n}\n");
-  WriteText(dir.File("b.c"), "__bit b0;\nstatic __bit b1;\nvoid other(void) {\n  b1 = 1;\n}\n");
+  WriteText(dir.File("b.c"),
+            "__bit b0;\nstatic __bit b1;\nstruct { unsigned char lo : 4, hi : 4; } nib;\n"
+            "void other(void) {\n  b1 = 1;\n  nib.hi = 9;\n}\n");
   const std::string cli = PrivateCli(dir);
   const std::string commands = "project new p.prj " + dir.File("a.c") + " " + dir.File("b.c") +
                                "; build; until a.c:6; print a1; print a2; print b0; print b1; "
-                               "set b0 = 1; x DATA:20 1";
+                               "set b0 = 1; x DATA:20 1; print nib.hi; print nib.lo";
   const std::string output = RunIn(dir.path(), cli + " -x " + ShellQuote(commands));
-  EXPECT_NE(output.find("\na1 = 0\na2 = 1\nb0 = 0\nb1 = 1\nDATA:0020  0E\n"), std::string::npos)
+  EXPECT_NE(output.find("\na1 = 0\na2 = 1\nb0 = 0\nb1 = 1\nDATA:0020  0E\nnib.hi = 9\nnib.lo = 0\n"),
+            std::string::npos)
       << output;
 }
 

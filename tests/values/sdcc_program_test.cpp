@@ -183,6 +183,40 @@ INSTANTIATE_TEST_SUITE_P(Models, SdccChains,
                                                           : std::string("StackAuto");
                          });
 
+// Bit-fields read and write only their bits of the integer they lie in, signed ones
+// sign-extended, and print as numbers.
+TEST(SdccBitFields, ReadAndWrittenInTheirInteger) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "struct flags { unsigned char a : 3; unsigned char b : 5; signed int c : 4;\n"
+            "  unsigned int d : 10; int e; } fl;\n"
+            "void main(void) {\n"
+            "  fl.a = 5; fl.b = 17; fl.c = -3; fl.d = 700; fl.e = 9;\n"
+            "  while (1)\n"
+            "    ;\n"
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  auto run = [&](const std::string& commands) {
+    out.str("");
+    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
+    return out.str();
+  };
+  run("until prog.c:5");
+  EXPECT_EQ(run("members fl"), "  a = 5\n  b = 17\n  c = -3\n  d = 700\n  e = 9\n");
+  EXPECT_EQ(run("hex on; print fl.c; hex off"), "Hexadecimal display on\nfl.c = 0xD\n"
+                                               "Hexadecimal display off\n");
+  run("set fl.b = 3; set fl.c = -8; set fl.d = 1023");
+  EXPECT_EQ(run("print fl.a; print fl.b; print fl.c; print fl.d; print fl.e"),
+            "fl.a = 5\nfl.b = 3\nfl.c = -8\nfl.d = 1023\nfl.e = 9\n");
+  EXPECT_EQ(run("x DATA:08 6").substr(11), "1D 08 FF 03 09 00\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                          ::testing::Values("", "--model-large", "--stack-auto"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
