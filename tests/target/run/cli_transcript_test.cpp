@@ -143,9 +143,9 @@ TEST_F(AsmTranscript, ContinualStepRepeatsUntilHalted) {
 
 TEST_F(AsmTranscript, BadLocationsAreRefused) {
   const CliResult r = RunCli(hex_, "break nowhere.c:3; break 0x12345; until main.c:x; x bogus:0");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);  // an address past FFFF is an argument out of range
   EXPECT_NE(r.err.find("no module for file nowhere.c"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("not a function, address or FILE:LINE: 0x12345"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("address out of range (0..FFFF): 0x12345"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("bad line number in main.c:x"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("unknown memory space 'bogus'"), std::string::npos) << r.err;
 }
