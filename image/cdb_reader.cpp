@@ -358,7 +358,10 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
   if (const auto lines = c_lines_.find(LowerAscii(file)); lines != c_lines_.end()) {
     for (const auto& [line, address] : lines->second) {
       if (!module.line_addresses.empty() && module.line_addresses.back() == address) {
-        module.line_numbers.back() = line;  // the last line of an address wins
+        // Lines without code of their own share the address of the next line that has some
+        // (a function's head and its first statement): the code there is the later line's.
+        // The debug file lists such records in no useful order, so the highest line wins.
+        module.line_numbers.back() = std::max(module.line_numbers.back(), line);
       } else {
         module.line_addresses.push_back(address);
         module.line_numbers.push_back(line);
