@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "image/source_files.h"
 #include "target/core/machine_state.h"
 
 namespace tarx {
@@ -73,6 +74,13 @@ bool IsInterruptEntry(const uint8_t* code, const Routine& routine) {
   return false;
 }
 
+// The C program's entry: the start-up code jumps to main, nothing calls it, so the walk ends there
+// (below its frame lie only the start-up's bytes and, with a stack placed above the variables,
+// the variables, whose bytes can look like return addresses).
+bool IsProgramEntry(const Routine& routine) {
+  return routine.procedure >= 0 && EqualNoCase(routine.name, "main");
+}
+
 }  // namespace
 
 std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState& machine,
@@ -101,7 +109,7 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
   int32_t callee_address = pc;
 
   // The reset value of SP is 07: the first byte the program pushes is at 08.
-  for (int a = ram[sfr::SP]; a >= 0x09;) {
+  for (int a = ram[sfr::SP]; a >= 0x09 && !IsProgramEntry(callee);) {
     const int32_t ret = ram[MachineState::IndirectIndex(a)] * 256 +
                         ram[MachineState::IndirectIndex(a - 1)];
     int32_t call_at = -1, target = -1;

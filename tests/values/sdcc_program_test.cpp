@@ -217,6 +217,43 @@ TEST(SdccBitFields, ReadAndWrittenInTheirInteger) {
   EXPECT_EQ(run("x DATA:08 6").substr(11), "1D 08 FF 03 09 00\n");
 }
 
+// SDCC puts the stack right above the variables. The start-up code jumps to main, so the walk
+// ends there: variable bytes below main's frame that look like a return address into a routine
+// are no frame.
+TEST(SdccBacktrace, EndsAtMainAboveTheVariables) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "unsigned char decoy[2];\n"                            // 1
+            "int g;\n"                                             // 2
+            "int inner(int a) {\n"                                 // 3
+            "  g = a + 1;\n"                                       // 4
+            "  return g * 2;\n"                                    // 5
+            "}\n"                                                  // 6
+            "void main(void) {\n"                                  // 7
+            "  unsigned int back = (unsigned int)inner + 4;\n"     // 8
+            "  decoy[0] = back & 0xFF;\n"                          // 9
+            "  decoy[1] = back >> 8;\n"                            // 10
+            "  g = inner(3);\n"                                    // 11
+            "  while (1)\n"                                        // 12
+            "    ;\n"                                              // 13
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:4")) << err.str();
+  out.str("");
+  ASSERT_TRUE(cli::RunCommandText(s, "bt")) << err.str();
+  const std::string frames = out.str();
+  EXPECT_NE(frames.find("#0 "), std::string::npos) << frames;
+  EXPECT_NE(frames.find("#1 "), std::string::npos) << frames;
+  EXPECT_NE(frames.find(" main prog.c:11 "), std::string::npos) << frames;
+  EXPECT_EQ(frames.find("#2 "), std::string::npos) << frames;
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                          ::testing::Values("", "--model-large", "--stack-auto"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
