@@ -1,6 +1,7 @@
 #include "workbench/windows/call_stack_window.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -45,6 +46,9 @@ CallStackWindow::CallStackWindow(CMainFrame& frame) : frame_(frame) {
   list_->header()->resizeSection(0, 160);
   list_->header()->resizeSection(1, 140);
   list_->header()->resizeSection(2, 60);
+  // The frame byte is two hex digits: its heading is the widest text of the last column.
+  list_->header()->resizeSection(
+      3, list_->fontMetrics().horizontalAdvance(QStringLiteral("Frame")) + 16);
   layout->addWidget(list_);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int) { ShowFrame(list_->indexOfTopLevelItem(item)); });
@@ -77,6 +81,14 @@ void CallStackWindow::Rebuild() {
     }
     list_->addTopLevelItem(item);
   }
+}
+
+QSize CallStackWindow::sizeHint() const {
+  const QHeaderView* header = list_->header();
+  const int width = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) +
+                    header->sectionSize(3) + 2 * list_->frameWidth() +
+                    list_->verticalScrollBar()->sizeHint().width();
+  return QSize(width, 220);
 }
 
 bool CallStackWindow::ShowFrame(int index) {

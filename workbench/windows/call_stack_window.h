@@ -25,6 +25,8 @@ class CallStackWindow : public QWidget {
   void Rebuild();
   // Brings up the line of frame `index` (what a double click does); false when there is none.
   bool ShowFrame(int index);
+  // Wide enough to show all four columns when the window first opens.
+  QSize sizeHint() const override;
 
  protected:
   bool event(QEvent* event) override;

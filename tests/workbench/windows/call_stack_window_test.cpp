@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QSettings>
@@ -77,6 +78,11 @@ class CallStackWindowTest : public QObject {
     CallStackWindow* stack = Stack(bench);
     QVERIFY(stack);
     QCOMPARE(stack->list()->headerItem()->text(3), QStringLiteral("Frame"));
+    // All four columns are in view as the window opens, without scrolling sideways.
+    QCoreApplication::processEvents();
+    QVERIFY(stack->list()->header()->sectionPosition(3) +
+                stack->list()->fontMetrics().horizontalAdvance(QStringLiteral("Frame")) <=
+            stack->list()->viewport()->width());
     QCOMPARE(Rows(stack), (QStringList{"LCD_DELAY | LCD1602.c:20 | 046E",
                                        "_LCD_WRITECOMMAND | LCD1602.c:38 | 0477",
                                        "LCD_INIT | LCD1602.c:84 | 0454",
