@@ -103,6 +103,12 @@ PeripheralWindow::PeripheralWindow(CMainFrame& frame)
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   layout->addWidget(tree_);
+  // Some bit names (TMOD's "TIMER1(GATE)") are wider than the Symbol column: an unfolded
+  // register widens it so that they can be read.
+  connect(tree_, &QTreeWidget::itemExpanded, this, [this] {
+    const int needed = static_cast<QAbstractItemView*>(tree_)->sizeHintForColumn(kSymbol);
+    if (needed > tree_->columnWidth(kSymbol)) tree_->setColumnWidth(kSymbol, needed);
+  });
   connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     std::unique_ptr<QMenu> menu(CreateContextMenu());
     menu->exec(tree_->viewport()->mapToGlobal(at));

@@ -324,6 +324,12 @@ class MachineStateWindowsTest : public QObject {
       QCOMPARE(psw_row->child(bit)->text(kValueColumn), QString::number((psw >> bit) & 1));
     QCOMPARE(psw_row->child(7)->text(0), QStringLiteral("CY"));
     QCOMPARE(peripherals->registerItem("TMOD")->child(2)->text(0), QStringLiteral("TIMER0(C/T)"));
+    // Unfolded, TMOD's long bit names ("TIMER1(GATE)") are read whole, not cut off.
+    peripherals->registerItem("TMOD")->setExpanded(true);
+    QAbstractItemView* peripheral_tree = peripherals->registerItem("TMOD")->treeWidget();
+    const int symbol_width = peripherals->registerItem("TMOD")->treeWidget()->columnWidth(0);
+    QVERIFY(symbol_width >= peripheral_tree->sizeHintForColumn(0));
+    QVERIFY(symbol_width >= 100);
     QCOMPARE(peripherals->registerItem("TCON")->child(4)->text(kValueColumn), QStringLiteral("1"));
     for (int row = 0; row < BitWindow::kRows; ++row)
       QCOMPARE(bits->rememberedByte(row), m.InternalMemory[size_t(BitWindow::ByteOfRow(row))]);
