@@ -1,11 +1,15 @@
 #include "workbench/windows/memory_windows.h"
 
+#include <QScrollBar>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 
 #include "project/window_restore_list.h"
 #include "workbench/frame/document_templates.h"
 #include "workbench/frame/main_frame.h"
 #include "workbench/frame/workbench_app.h"
+#include "workbench/windows/memory_row_text.h"
 
 namespace tarx {
 
@@ -38,6 +42,13 @@ InternalRamView::InternalRamView(CMainFrame& frame, QWidget* parent)
                  parent) {
   setObjectName(QStringLiteral("CRam"));
   setWindowTitle(QStringLiteral("Internal Ram"));
+}
+
+QSize InternalRamView::sizeHint() const {
+  const int rows = std::min((size() + 15) / 16, 16);
+  return QSize(qCeil(charWidth() * (kMemoryRowTextLength + 2)) +
+                   verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+               (rows + 1) * charHeight() + 2 * frameWidth());
 }
 
 void InternalRamView::OnUpdateState() { viewport()->update(); }

@@ -34,6 +34,9 @@ class XdataView : public MemoryView {
 class InternalRamView : public MemoryView {
  public:
   explicit InternalRamView(CMainFrame& frame, QWidget* parent = nullptr);
+  // Wide enough for a whole row (16 bytes and their characters) and tall enough for up to 16
+  // rows when the window first opens.
+  QSize sizeHint() const override;
 
  protected:
   void OnUpdateState() override;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QtMath>
 #include <cstring>
 
 #include "dialoglib/cpu_table.h"
@@ -217,6 +218,10 @@ class MemoryViewTest : public QObject {
     QCOMPARE(OpenRam(bench), ram);  // a second use activates the same window
     QCOMPARE(frame.mdiArea()->subWindowList().size(), windows);
     QCOMPARE(frame.mdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Internal Ram"));
+    // It opens with whole rows in view: no sideways scrolling to see a row's last bytes.
+    QCoreApplication::processEvents();
+    QVERIFY(ram->viewport()->width() >= qCeil(ram->charWidth() * kMemoryRowTextLength));
+    QVERIFY(ram->viewport()->height() >= 8 * ram->charHeight());
     frame.mdiArea()->activeSubWindow()->setGeometry(120, 10, 860, 240);
     QApplication::setActiveWindow(&frame);
     ram->setFocus();
