@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "image/source_files.h"
+#include "target/core/indirect_call.h"
 #include "target/core/machine_state.h"
 
 namespace tarx {
@@ -128,7 +129,9 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
       accepted = (callee.low >= 0 && ((target >= callee.low && target <= callee.high) ||
                                       (entry >= callee.low && entry <= callee.high))) ||
                  (target <= callee_address &&
-                  FindSourcePosition(debug, target).module == callee.module);
+                  FindSourcePosition(debug, target).module == callee.module) ||
+                 // Through a function pointer: the call leads to a stub, not to the callee.
+                 IsIndirectCallSite(code, call_at);
     }
     Routine caller;
     if (accepted) {

@@ -2,6 +2,8 @@
 // source-line tests of Trace into and Step over, and the address test.
 #include "target/run/run_control.h"
 
+#include "target/core/indirect_call.h"
+
 namespace tarx {
 
 void RunControl::BeginPass() {
@@ -21,6 +23,8 @@ bool RunControl::ProcedureExitTest() {
   if (module_ < 0 || procedure_ < 0 || !shown_as_source_) return false;
   const int pc = m_.TargetPC;
   if (!InProcedure(pc) || !IsReturn(m_.CodeMemory[pc & 0xFFFF])) return false;
+  // The RET of SDCC's function-pointer stub calls, it leaves nothing.
+  if (IsIndirectCallReturn(m_)) return false;
   procedure_ = -1;
   proc_low_ = 0;
   proc_high_ = -1;

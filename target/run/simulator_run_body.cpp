@@ -2,6 +2,8 @@
 // and decides, by RunState, when the command is complete.
 #include "target/run/run_control.h"
 
+#include "target/core/indirect_call.h"
+
 namespace tarx {
 
 void RunControl::SimulatorBody() {
@@ -125,7 +127,7 @@ void RunControl::SimulatorBody() {
       }
       case kGoOverReturn: {
         clear_temporary_mark();
-        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]);
+        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]) && !IsIndirectCallReturn(m_);
         if (module_ < 0 || procedure_ < 0) {
           if (at_return) run_.RunState.store(kTraceInto);
         } else if (shown_as_source_ && InProcedure(pc) && at_return) {

@@ -254,6 +254,58 @@ TEST(SdccBacktrace, EndsAtMainAboveTheVariables) {
   EXPECT_EQ(frames.find("#2 "), std::string::npos) << frames;
 }
 
+// A call through a function pointer: SDCC calls a stub inside the caller that pushes the
+// pointer and returns into the routine. That RET is no return: Step over passes the whole call
+// (the callee, in the same module, is no stop), Go over Return from the callee comes back to the
+// caller, and the call stack shows the caller and main below the callee.
+constexpr const char* kPointerCall =
+    "int g;\n"                                    // 1
+    "int twice(int a) {\n"                        // 2
+    "  return a * 2;\n"                           // 3
+    "}\n"                                         // 4
+    "int thrice(int a) {\n"                       // 5
+    "  return a * 3;\n"                           // 6
+    "}\n"                                         // 7
+    "int apply(int (*f)(int), int v) {\n"         // 8
+    "  int r = f(v);\n"                           // 9
+    "  g = r;\n"                                  // 10
+    "  return r + 1;\n"                           // 11
+    "}\n"                                         // 12
+    "int (*volatile pick)(int) = thrice;\n"       // 13
+    "void main(void) {\n"                         // 14
+    "  g = apply(pick, 5) + twice(1);\n"          // 15
+    "  while (1)\n"                               // 16
+    "    ;\n"                                     // 17
+    "}\n";
+
+class SdccPointerCall : public SdccProgram {
+ protected:
+  void SetUp() override { Build(kPointerCall); }
+};
+
+TEST_P(SdccPointerCall, StepOverFinishAndCallStack) {
+  Run("until prog.c:9");
+  Run("next");
+  EXPECT_NE(Run("where").find(" in apply"), std::string::npos) << out.str();
+  Run("stop; until prog.c:9; step");
+  EXPECT_NE(Run("where").find("prog.c:5 in thrice"), std::string::npos) << out.str();
+  const std::string frames = Run("bt");
+  EXPECT_NE(frames.find("#1  "), std::string::npos) << frames;
+  EXPECT_NE(frames.find(" apply prog.c:9 "), std::string::npos) << frames;
+  EXPECT_NE(frames.find(" main prog.c:15 "), std::string::npos) << frames;
+  Run("finish");
+  EXPECT_NE(Run("where").find(" in apply"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SdccPointerCall,
+                         ::testing::Values("", "--model-large", "--stack-auto"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string flag = info.param;
+                           if (flag.empty()) return std::string("Small");
+                           return flag == "--model-large" ? std::string("Large")
+                                                          : std::string("StackAuto");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                          ::testing::Values("", "--model-large", "--stack-auto"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
