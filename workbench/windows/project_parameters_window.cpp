@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "project/window_restore_list.h"
 #include "workbench/frame/custom_messages.h"
@@ -78,12 +79,14 @@ void ProjectParametersWindow::RebuildProjectTree() {
   const QIcon module_icon = style()->standardIcon(QStyle::SP_DirIcon);
   const QIcon procedure_icon = style()->standardIcon(QStyle::SP_FileIcon);
   QList<QTreeWidgetItem*> modules;
+  std::vector<QTreeWidgetItem*> spanned;
   for (int i = 0; i < debug.ModuleCount(); ++i) {
     const DebugModule& module = debug.ModuleTable[size_t(i)];
     const std::string& path = module.source_path.empty() ? module.name : module.source_path;
     QTreeWidgetItem* module_entry = NewEntry(
         QStringLiteral("MODULE NAME:") + QString::fromLocal8Bit(path.c_str()), {}, {}, false);
     module_entry->setIcon(0, module_icon);
+    spanned.push_back(module_entry);
     debug.CurrentModule = i;
     for (const DebugSymbol& symbol : module.symbols)
       module_entry->addChild(SymbolEntry(debug, symbol, 0, i));
@@ -93,6 +96,7 @@ void ProjectParametersWindow::RebuildProjectTree() {
           QStringLiteral("PROCEDURE NAME:") + QString::fromStdString(procedure.name), {}, {},
           false);
       procedure_entry->setIcon(0, procedure_icon);
+      spanned.push_back(procedure_entry);
       debug.CurrentProcedure = j;
       for (const DebugSymbol& symbol : procedure.symbols)
         procedure_entry->addChild(SymbolEntry(debug, symbol, 1, i));
@@ -103,6 +107,9 @@ void ProjectParametersWindow::RebuildProjectTree() {
   debug.CurrentModule = current_module;
   debug.CurrentProcedure = current_procedure;
   tree_->addTopLevelItems(modules);
+  // Module and procedure entries have no type or address: their names (a module's is its
+  // source path) run across the row instead of being cut off at the first column.
+  for (QTreeWidgetItem* entry : spanned) entry->setFirstColumnSpanned(true);
 }
 
 QMimeData* ProjectParametersWindow::DragData(const QTreeWidgetItem* item) const {

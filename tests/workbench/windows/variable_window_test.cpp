@@ -374,6 +374,9 @@ class VariableWindowTest : public QObject {
     QVERIFY(code.first()->text(2).startsWith("CODE:"));
     QVERIFY(!parameters->DragData(code.first()));
     QVERIFY(!parameters->DragData(parameters->tree()->topLevelItem(0)));  // a module
+    // A module's name is its source path: it runs across the row rather than being cut off.
+    QVERIFY(parameters->tree()->isFirstColumnSpanned(0, QModelIndex()));
+    QVERIFY(parameters->tree()->topLevelItem(0)->text(0).startsWith("MODULE NAME:"));
     {
       // The mouse drags the name out: a press on it, then a move out of the 10 x 10 square
       // starts a copy drag of its name (this platform ends it at once; the drop half is below).
