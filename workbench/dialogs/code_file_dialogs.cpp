@@ -29,9 +29,13 @@ QButtonGroup* RadioGroup(QWidget* owner, QVBoxLayout* layout, const QStringList&
   return group;
 }
 
+// The file's path; a long one is shortened in its middle (whole in the tool tip), so that the
+// dialog does not grow past the screen and hide its buttons.
 QLabel* FileLabel(const QString& path, QWidget* owner) {
-  auto* label = new QLabel(path, owner);
+  auto* label = new QLabel(owner);
   label->setObjectName(QStringLiteral("c1004"));
+  label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, 560));
+  label->setToolTip(path);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
