@@ -75,6 +75,21 @@ bool IsInterruptEntry(const uint8_t* code, const Routine& routine) {
   return false;
 }
 
+// How many bytes an interrupt routine stopped at `at` has pushed on top of the interrupted PC:
+// in its epilogue the POPs still to come before its RETI, otherwise the PUSHes of its prologue
+// that have run. Those bytes (saved registers) can look like a code address; they are no frame.
+int SavedBytes(const uint8_t* code, const Routine& routine, int32_t at) {
+  int pops = 0;
+  for (int32_t p = at; pops < 32; p += 2, ++pops) {
+    if (code[p & 0xFFFF] == 0x32) return pops;
+    if (code[p & 0xFFFF] != 0xD0) break;
+  }
+  int pushes = 0;
+  for (int32_t p = routine.low; p < at && code[p & 0xFFFF] == 0xC0 && pushes < 32; p += 2)
+    ++pushes;
+  return pushes;
+}
+
 // The C program's entry: the start-up code jumps to main, nothing calls it, so the walk ends there
 // (below its frame lie only the start-up's bytes and, with a stack placed above the variables,
 // the variables, whose bytes can look like return addresses).
@@ -108,6 +123,7 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
   frames.push_back(frame_of(pc, callee));
   frames.back().stack = ram[sfr::SP];
   int32_t callee_address = pc;
+  int callee_top = ram[sfr::SP];  // the highest stack byte of the callee's frame
 
   // The reset value of SP is 07: the first byte the program pushes is at 08.
   for (int a = ram[sfr::SP]; a >= 0x09 && !IsProgramEntry(callee);) {
@@ -136,7 +152,8 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
     Routine caller;
     if (accepted) {
       caller = RoutineAt(debug, call_at);
-    } else if (ret < code_size && IsInterruptEntry(code, callee)) {
+    } else if (ret < code_size && IsInterruptEntry(code, callee) &&
+               a <= callee_top - SavedBytes(code, callee, callee_address)) {
       // An interrupt frame: the interrupted instruction lies in a known routine other than the
       // interrupt routine itself.
       caller = RoutineAt(debug, ret);
@@ -156,6 +173,7 @@ std::vector<CallFrame> BuildCallStack(const DebugInfo& debug, const MachineState
     callee = caller;
     callee_address = address;
     a -= 2;
+    callee_top = a;
   }
   return frames;
 }

@@ -306,6 +306,60 @@ INSTANTIATE_TEST_SUITE_P(Models, SdccPointerCall,
                                                           : std::string("StackAuto");
                          });
 
+// Stopped in an interrupt routine: the registers its prologue saved lie on top of the
+// interrupted PC and may look like an address in another routine. They are no frame: the
+// interrupted routine is the one the PC beneath them names.
+TEST(SdccBacktrace, SavedRegistersInAnInterruptRoutineAreNoFrame) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "volatile unsigned char count;\n"              // 1
+            "volatile int wide;\n"                         // 2
+            "void tick(void) __interrupt(1) {\n"           // 3
+            "  wide += count;\n"                           // 4
+            "  count = 0;\n"                               // 5
+            "}\n"                                          // 6
+            "int work(int a) {\n"                          // 7
+            "  return a * 3;\n"                            // 8
+            "}\n"                                          // 9
+            "void main(void) {\n"                          // 10
+            "  count = work(2);\n"                         // 11
+            "  while (1)\n"                                // 12
+            "    ;\n"                                      // 13
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  auto address = [&](const std::string& location) {
+    out.str("");
+    EXPECT_TRUE(cli::RunCommandText(s, "addr " + location)) << err.str();
+    return int(std::stoul(out.str(), nullptr, 16));
+  };
+  const int in_tick = address("prog.c:5"), in_work = address("prog.c:8") + 1;
+  const int in_main = address("prog.c:12");
+  s.options.timeout_ms = 20000;
+  ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:12")) << err.str();
+  // The routine pushed ACC, R7, R6 and PSW on top of the interrupted PC; R6 and R7 hold an
+  // address inside work.
+  auto& ram = s.machine->InternalMemory;
+  ram[0x3F] = uint8_t(in_main);
+  ram[0x40] = uint8_t(in_main >> 8);
+  ram[0x41] = 0x00;                  // ACC
+  ram[0x42] = uint8_t(in_work);      // R7
+  ram[0x43] = uint8_t(in_work >> 8); // R6
+  ram[0x44] = 0x00;                  // PSW
+  ram[0x81] = 0x44;
+  s.machine->TargetPC = in_tick;
+  out.str("");
+  ASSERT_TRUE(cli::RunCommandText(s, "bt")) << err.str();
+  const std::string frames = out.str();
+  EXPECT_NE(frames.find(" tick prog.c:5 "), std::string::npos) << frames;
+  EXPECT_NE(frames.find(" main prog.c:12  SP=40  (interrupted)"), std::string::npos) << frames;
+  EXPECT_EQ(frames.find("work"), std::string::npos) << frames;
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                          ::testing::Values("", "--model-large", "--stack-auto"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
