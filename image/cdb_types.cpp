@@ -126,7 +126,10 @@ int32_t CdbTypeBuilder::Build(const std::vector<std::string_view>& items, size_t
       PutIndex(payload, element);
       return Add(kArrayTag, std::move(payload));
     }
-    const int32_t target = Build(items, k + 1, is_signed, false);
+    int32_t target = Build(items, k + 1, is_signed, false);
+    // A pointer to void or to a function still holds an address: it shows as one, and what it
+    // points at reads as bytes.
+    if (target == 0) target = basictype::kUnsignedChar;
     std::vector<uint8_t> payload;
     uint8_t space = 0, size = 0;
     if (item[1] == 'G') {

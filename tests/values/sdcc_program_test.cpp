@@ -369,6 +369,41 @@ INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
                                                           : std::string("StackAuto");
                          });
 
+// A pointer to a function or to void holds an address all the same: it prints as one, an array
+// of them has elements, and what it points at reads as bytes.
+TEST(SdccPointers, FunctionAndVoidPointersShowTheirAddress) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "int twice(int a) { return a * 2; }\n"             // 1
+            "int (*fp)(int) = twice;\n"                        // 2
+            "int (*fps[2])(int) = { 0, twice };\n"             // 3
+            "__xdata unsigned char buf[4] = {1, 2, 3, 4};\n"   // 4
+            "void *vp;\n"                                      // 5
+            "void main(void) {\n"                              // 6
+            "  vp = buf;\n"                                    // 7
+            "  fp(1);\n"                                       // 8
+            "  while (1)\n"                                    // 9
+            "    ;\n"                                          // 10
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  auto run = [&](const std::string& commands) {
+    out.str("");
+    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
+    return out.str();
+  };
+  run("until prog.c:9");
+  const std::string twice = run("addr twice").substr(2, 4);  // "0x0062\n"
+  EXPECT_EQ(run("hex on; print fp; members fps; print vp[0]; print vp[2]"),
+            "Hexadecimal display on\nfp = 0x" + twice + "\n  fps[0] = 0x0000\n  fps[1] = 0x" +
+                twice + "\nvp[0] = 0x01  '\\x01'\nvp[2] = 0x03  '\\x03'\n");
+}
+
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
   if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
