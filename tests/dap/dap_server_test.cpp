@@ -229,6 +229,45 @@ TEST(DapSession, WithoutPeripheralsTheConsoleCannotTypeIntoTheUart) {
   EXPECT_NE(typed["message"].get<std::string>().find("peripherals"), std::string::npos) << typed;
 }
 
+// Stopped in an interrupt routine: the routine the interrupt came into is the one marked
+// interrupted, not its caller.
+TEST(DapSession, TheInterruptedRoutineIsMarkedInTheCallStack) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "#include <8052.h>\n"                                               // 1
+            "volatile unsigned int ticks;\n"                                     // 2
+            "void tick(void) __interrupt(1) {\n"                                 // 3
+            "  ticks++;\n"                                                       // 4
+            "}\n"                                                                // 5
+            "void wait_ticks(void) {\n"                                          // 6
+            "  while (ticks < 2)\n"                                              // 7
+            "    ;\n"                                                            // 8
+            "}\n"                                                                // 9
+            "void main(void) {\n"                                                // 10
+            "  TMOD = 0x01; TH0 = 0xFF; TL0 = 0; ET0 = 1; EA = 1; TR0 = 1;\n"    // 11
+            "  wait_ticks();\n"                                                  // 12
+            "  while (1)\n"                                                      // 13
+            "    ;\n"                                                            // 14
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >sdcc.log 2>&1").c_str()), 0);
+  Client c;
+  c.Request("initialize");
+  ASSERT_TRUE(c.Request("launch", {{"program", dir / "prog.ihx"}, {"peripherals", true}})["success"].get<bool>());
+  ASSERT_TRUE(c.Request("setBreakpoints", {{"source", {{"path", dir / "prog.c"}}},
+                                           {"breakpoints", {{{"line", 4}}}}})["success"].get<bool>());
+  const size_t mark = c.recorder.messages.size();
+  c.Request("configurationDone");
+  ASSERT_EQ(c.WaitEvent("stopped", mark)["body"]["reason"], "breakpoint");
+  const Json trace = c.Request("stackTrace", {{"threadId", 1}});
+  const Json& frames = trace["body"]["stackFrames"];
+  ASSERT_EQ(frames.size(), 3u) << trace;
+  EXPECT_EQ(frames[0]["name"], "tick");
+  EXPECT_EQ(frames[1]["name"], "wait_ticks [interrupted]");
+  EXPECT_EQ(frames[2]["name"], "main");
+  EXPECT_EQ(frames[2]["line"], 12);
+}
+
 // Frames written to a pipe in pieces as a client would, read back by the reader.
 std::vector<Frame> ReadFrames(const std::string& bytes) {
   int fds[2];

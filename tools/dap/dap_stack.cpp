@@ -30,7 +30,7 @@ void DapServer::StackTrace(const Json& request) {
     const CallFrame& call = frames[size_t(i)];
     const int pc = call.address & 0xFFFF;
     std::string name = call.function.empty() || call.function == "?" ? Hex4(pc) : call.function;
-    if (i > 0 && frames[size_t(i - 1)].interrupt) name += " [interrupted]";
+    if (call.interrupt) name += " [interrupted]";
     Json frame = {{"id", i}, {"instructionPointerReference", Hex4(pc)}, {"line", 0}, {"column", 0}};
     if (call.module >= 0 && call.line >= 0 && !s.debug.ModuleTable[size_t(call.module)].source_path.empty()) {
       frame["source"] = SourceOf(call.module);
