@@ -6,6 +6,7 @@
 // simulator reproduces exactly.
 #include <cstdio>
 
+#include "target/core/indirect_call.h"
 #include "target/run/run_control.h"
 
 namespace tarx {
@@ -15,9 +16,13 @@ namespace {
 bool IsCall(uint8_t op) { return op == 0x12 || (op & 0x1F) == 0x11; }
 bool IsReturn(uint8_t op) { return op == 0x22 || op == 0x32; }
 
-// How much deeper in calls the undone step had gone going forward.
-int DepthChange(uint8_t op, bool interrupt) {
-  return (IsCall(op) ? 1 : 0) - (IsReturn(op) ? 1 : 0) + (interrupt ? 1 : 0);
+// How much deeper in calls the undone step had gone going forward; `m` is the machine as it was
+// before the step. The RET of SDCC's function-pointer stub enters the routine the call was for:
+// a jump, whose routine's own RET ends the call.
+int DepthChange(const MachineState& m, const UndoneStep& step) {
+  const uint8_t op = m.CodeMemory[step.pc & 0xFFFF];
+  const bool returns = IsReturn(op) && !IsIndirectCallReturn(m);
+  return (IsCall(op) ? 1 : 0) - (returns ? 1 : 0) + (step.interrupt ? 1 : 0);
 }
 
 }  // namespace
@@ -108,17 +113,16 @@ void RunControl::ReverseBody() {
 }
 
 void RunControl::ReverseLine(bool over) {
-  const uint8_t* code = m_.CodeMemory.data();
   UndoneStep step;
   int depth = 0;
   if (module_ < 0 || !shown_as_source_) {
     // No source line to go by: one instruction back; stepping over, a whole call is one.
     if (!BackOne(step)) return;
-    depth -= DepthChange(code[step.pc], step.interrupt);
+    depth -= DepthChange(m_, step);
     while (over && depth > 0 && !Halting()) {
       if (map_.ProgramBreakAt(m_.TargetPC)) return;
       if (!BackOne(step)) return;
-      depth -= DepthChange(code[step.pc], step.interrupt);
+      depth -= DepthChange(m_, step);
     }
     return;
   }
@@ -147,7 +151,7 @@ void RunControl::ReverseLine(bool over) {
   int found_module = -1, found_line = -1;
   while (!Halting()) {
     if (!BackOne(step)) return;
-    depth -= DepthChange(code[step.pc], step.interrupt);
+    depth -= DepthChange(m_, step);
     const int pc = m_.TargetPC;
     if (!over) {
       int line_module;
@@ -194,7 +198,7 @@ void RunControl::ReverseLine(bool over) {
   uint64_t stop = history_.position();
   while (!Halting()) {
     if (!BackOne(step)) break;
-    depth -= DepthChange(code[step.pc], step.interrupt);
+    depth -= DepthChange(m_, step);
     const int pc = m_.TargetPC;
     if (over) {
       if (depth > base) continue;
@@ -209,12 +213,11 @@ void RunControl::ReverseLine(bool over) {
 }
 
 void RunControl::ReverseFinish() {
-  const uint8_t* code = m_.CodeMemory.data();
   UndoneStep step;
   int depth = 0;
   while (!Halting()) {
     if (!BackOne(step)) return;
-    depth -= DepthChange(code[step.pc], step.interrupt);
+    depth -= DepthChange(m_, step);
     if (depth < 0) return;
   }
 }

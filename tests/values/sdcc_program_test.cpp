@@ -297,6 +297,16 @@ TEST_P(SdccPointerCall, StepOverFinishAndCallStack) {
   EXPECT_NE(Run("where").find(" in apply"), std::string::npos) << out.str();
 }
 
+// Going back over the same call: the stub's RET is no return there either.
+TEST_P(SdccPointerCall, ReverseNextAndReverseFinishOverIt) {
+  Run("history on; until prog.c:9");
+  const std::string line_start = Run("where");
+  Run("next; rn");
+  EXPECT_EQ(Run("where"), line_start);
+  Run("step; rf");
+  EXPECT_NE(Run("where").find("prog.c:9 in apply"), std::string::npos) << out.str();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, SdccPointerCall,
                          ::testing::Values("", "--model-large", "--stack-auto"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
