@@ -110,8 +110,8 @@ const CommandRow kTable[] = {
      nullptr},
     {cmd::kHalt, kRun, "Halt", "", R::kHalt, C::kNone, false, &F::OnCoreCommand, nullptr},
     {cmd::kStop, kRun, "Stop", "", R::kStop, C::kNone, true, &F::OnCoreCommand, nullptr},
-    {cmd::kToggleBreakpoint, kRun, "Insert/Remove Breakpoint", "", R::kIdle, C::kNone, false,
-     &F::OnCoreCommand, nullptr},
+    {cmd::kToggleBreakpoint, kRun, "Insert/Remove Breakpoint", "", R::kEditViewIdle, C::kNone,
+     false, &F::OnCoreCommand, nullptr},
     {cmd::kRemoveAllBreakpoints, kRun, "Remove All Breakpoints", "", R::kIdle, C::kNone, false,
      &F::OnCoreCommand, nullptr},
 
@@ -206,6 +206,8 @@ bool CommandEnabled(const CommandRow& row, const CommandState& s) {
     case R::kTargetStartedClear: return !s.TargetStarted;
     case R::kIdle: return idle;
     case R::kActiveEditView: return s.active_is_edit_view;
+    // A command of the editor view: with no editor active nothing would receive it.
+    case R::kEditViewIdle: return idle && s.active_is_edit_view;
     case R::kEditorKit: return s.active_is_edit_view && s.editor_enabled.count(row.id) != 0;
     case R::kRunReady: return IsRunReady(s);
     case R::kProjectOpen: return s.project_open;

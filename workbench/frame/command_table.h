@@ -17,6 +17,7 @@ enum class EnableRule {
   kTargetStartedClear,  // TargetStarted clear
   kIdle,                // RunState -1
   kActiveEditView,      // the active view is a source editor
+  kEditViewIdle,        // RunState -1 and the active view is a source editor (or listing)
   kEditorKit,           // the active editor allows the command
   kRunReady,            // RunState -1 and something loaded or target ROM read
   kProjectOpen,

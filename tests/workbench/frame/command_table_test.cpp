@@ -64,7 +64,7 @@ const std::map<int, const char*> kExpected = {
     {cmd::kRun, "-E-EEE--E"},            {cmd::kTraceContinually, "-E-EEE--E"},
     {cmd::kStepContinually, "-E-EEE--E"}, {cmd::kSetNewPc, "-E-EEE--E"},
     {cmd::kHalt, "--E------"},           {cmd::kStop, "--EE-----"},
-    {cmd::kToggleBreakpoint, "EE-EEEEEE"}, {cmd::kRemoveAllBreakpoints, "EE-EEEEEE"},
+    {cmd::kToggleBreakpoint, "-------E-"}, {cmd::kRemoveAllBreakpoints, "EE-EEEEEE"},
     {cmd::kSelectCpu, "EE--EEEEE"},      {cmd::kSetEmulator, "EE--EEEEE"},
     {cmd::kSetBreak, "EE-EEEEEE"},       {cmd::kEnvironment, "EEEEEEEEE"},
     {cmd::kRefreshXdata, "----EE---"},   {cmd::kLoadTargetRom, "-----E---"},
