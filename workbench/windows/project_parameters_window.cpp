@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -110,6 +111,13 @@ void ProjectParametersWindow::RebuildProjectTree() {
   // Module and procedure entries have no type or address: their names (a module's is its
   // source path) run across the row instead of being cut off at the first column.
   for (QTreeWidgetItem* entry : spanned) entry->setFirstColumnSpanned(true);
+}
+
+QSize ProjectParametersWindow::sizeHint() const {
+  const QHeaderView* header = tree_->header();
+  return QSize(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) +
+                   2 * tree_->frameWidth() + tree_->verticalScrollBar()->sizeHint().width(),
+               300);
 }
 
 QMimeData* ProjectParametersWindow::DragData(const QTreeWidgetItem* item) const {

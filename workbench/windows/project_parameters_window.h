@@ -25,6 +25,8 @@ class ProjectParametersWindow : public QWidget {
   // The drag data of an entry (its name as text); null for entries that cannot be dragged
   // (modules, procedures, CODE symbols). The caller owns it.
   QMimeData* DragData(const QTreeWidgetItem* item) const;
+  // Wide enough to show the three columns when the window first opens.
+  QSize sizeHint() const override;
 
  protected:
   bool event(QEvent* event) override;

@@ -360,6 +360,11 @@ class VariableWindowTest : public QObject {
     QVERIFY(frame.Execute(cmd::kWindowProjectParameters));
     ProjectParametersWindow* parameters = Parameters(bench);
     QVERIFY(parameters);
+    // It opens with its three columns in view, the Address column whole.
+    QCoreApplication::processEvents();
+    QVERIFY(parameters->tree()->header()->sectionPosition(2) +
+                parameters->tree()->header()->sectionSize(2) <=
+            parameters->tree()->viewport()->width());
     const QList<QTreeWidgetItem*> found = parameters->tree()->findItems(
         QStringLiteral("KeyPauseEventP3_0"), Qt::MatchExactly | Qt::MatchRecursive, 0);
     QVERIFY(!found.isEmpty());
