@@ -361,7 +361,9 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
         // Lines without code of their own share the address of the next line that has some
         // (a function's head and its first statement): the code there is the later line's.
         // The debug file lists such records in no useful order, so the highest line wins.
+        const int32_t lower = std::min(module.line_numbers.back(), line);
         module.line_numbers.back() = std::max(module.line_numbers.back(), line);
+        module.shared_lines.emplace_back(lower, address);
       } else {
         module.line_addresses.push_back(address);
         module.line_numbers.push_back(line);
@@ -369,6 +371,7 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
     }
   }
 
+  std::sort(module.shared_lines.begin(), module.shared_lines.end());
   std::vector<TypeComponent> module_table;
   CdbTypeBuilder module_types(module_table, source.structures);
   for (const CdbSymbol& function : source.functions) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/shared_list.h"
@@ -118,6 +119,10 @@ struct DebugModule {
   // Line table: parallel arrays, one entry per run of equal addresses, in file order.
   std::vector<int32_t> line_numbers;
   std::vector<int32_t> line_addresses;
+  // Lines whose code begins at the address of a later line that holds the entry there (SDCC
+  // gives a statement that needs no code of its own the next one's address): (line, address),
+  // ascending by line, so that such a line can still be asked for its address.
+  std::vector<std::pair<int32_t, int32_t>> shared_lines;
   // Entry indices in ascending address order (stable), built by IndexLineTable after a load:
   // compilers write a module's functions in source order, not address order, so lookups by
   // address go through it. Empty (or stale) means the table is walked as it stands.

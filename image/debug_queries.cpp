@@ -181,7 +181,11 @@ int AddressOfLine(const DebugInfo& debug, int editor_line, int module) {
   if (!ValidModule(debug, module)) return -1;
   const DebugModule& table = debug.ModuleTable[size_t(module)];
   const int i = HalvingSearch(table.line_numbers.data(), table.LineCount(), editor_line + 1);
-  return i < 0 ? -1 : table.line_addresses[size_t(i)];
+  if (i >= 0) return table.line_addresses[size_t(i)];
+  const auto shared = std::lower_bound(table.shared_lines.begin(), table.shared_lines.end(),
+                                       std::pair<int32_t, int32_t>(editor_line + 1, -1));
+  return shared != table.shared_lines.end() && shared->first == editor_line + 1 ? shared->second
+                                                                                : -1;
 }
 
 ProcedureLine LineInProcedure(const DebugInfo& debug, int address, int module, int procedure) {

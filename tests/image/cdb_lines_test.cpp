@@ -28,5 +28,24 @@ TEST(CdbLines, AStatementWinsOverTheHeadAtItsAddress) {
   }
 }
 
+// A statement that needs no code of its own ('return v;' with v already in place) shares the
+// address of the line after it ('}'), which holds the entry there. Asked for its address, the
+// statement still has that one: a breakpoint or Run to Cursor on it is not refused.
+TEST(CdbLines, ALineGivingWayStillHasItsAddress) {
+  for (const char* order : {"L:C$m.c$22$1_0$4:90\nL:C$m.c$23$1_0$4:90\n",
+                            "L:C$m.c$23$1_0$4:90\nL:C$m.c$22$1_0$4:90\n"}) {
+    const std::string text =
+        std::string("M:m\nL:C$m.c$20$1_0$4:76\nL:C$m.c$21$1_0$4:80\n") + order;
+    DebugInfo debug;
+    std::string error;
+    ASSERT_TRUE(ParseCdb(text, "/nonexistent/m.cdb", {}, debug, error)) << error;
+    EXPECT_EQ(AddressOfLine(debug, 22 - 1, 0), 0x90) << order;
+    EXPECT_EQ(AddressOfLine(debug, 23 - 1, 0), 0x90) << order;
+    EXPECT_EQ(AddressOfLine(debug, 21 - 1, 0), 0x80) << order;
+    EXPECT_EQ(AddressOfLine(debug, 24 - 1, 0), -1) << order;
+    EXPECT_EQ(LineOfAddress(debug, 0x90, 0, true), 23) << order;
+  }
+}
+
 }  // namespace
 }  // namespace tarx
