@@ -279,9 +279,8 @@ bool CdbParser::PlaceSymbol(const CdbSymbol& cdb, CdbTypeBuilder& types,
     std::vector<int> codes;
     for (const std::string& name : cdb.registers) codes.push_back(RegisterCode(name));
     const int32_t offset = EncodeRegisterList(codes);
-    if (offset < 0) return false;
-    symbol.memory_class = kRegisterClass;
-    symbol.offset = offset;
+    symbol.memory_class = offset < 0 ? kNoPlaceClass : kRegisterClass;
+    symbol.offset = offset < 0 ? 0 : offset;
   } else if (cdb.on_stack) {
     // Relative to the frame pointer of the internal (B) or external (A) stack.
     symbol.memory_class = cdb.space == 'A' ? kPdataStackClass : kIdataStackClass;
@@ -297,9 +296,9 @@ bool CdbParser::PlaceSymbol(const CdbSymbol& cdb, CdbTypeBuilder& types,
       place = listed->second;
     else if (const auto mapped = map_.find("_" + cdb.name); cdb.scope == 'G' && mapped != map_.end())
       place = mapped->second;
-    if (place < 0) return false;  // optimised away: no place
-    symbol.memory_class = memory_class;
-    symbol.offset = place;
+    if (place < 0 && cdb.scope != 'L') return false;  // optimised away: no place
+    symbol.memory_class = place < 0 ? kNoPlaceClass : memory_class;
+    symbol.offset = place < 0 ? 0 : place;
   }
   symbol.type_index = types.TypeOf(cdb.type, cdb.space == 'H' || cdb.space == 'J');
   return true;

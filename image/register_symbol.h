@@ -12,6 +12,9 @@ namespace tarx {
 
 inline constexpr uint8_t kRegisterClass = 12;
 inline constexpr int kNoRegister = 15;
+// A local the compiler gave no place at all (optimised away, or in no register): it still hides
+// a global of its name, and has no value.
+inline constexpr uint8_t kNoPlaceClass = 13;
 
 // The register code of a register's name (r0..r7, dpl, dph, b, a or acc, any case); -1 for
 // any other name.

@@ -414,6 +414,42 @@ TEST(SdccPointers, FunctionAndVoidPointersShowTheirAddress) {
                 twice + "\nvp[0] = 0x01  '\\x01'\nvp[2] = 0x03  '\\x03'\n");
 }
 
+// A local the compiler gave no place (no register, no memory) still hides the global of its
+// name: it has no value to show, and the global's is not it.
+TEST(SdccLocals, ALocalWithoutAPlaceHidesTheGlobal) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "int count = 1;\n"                  // 1
+            "int helper(int x) {\n"             // 2
+            "  return x + count;\n"             // 3
+            "}\n"                               // 4
+            "int run(void) {\n"                 // 5
+            "  int count = 50;\n"               // 6
+            "  count += helper(2);\n"           // 7
+            "  return count;\n"                 // 8
+            "}\n"                               // 9
+            "void main(void) {\n"               // 10
+            "  count = run();\n"                // 11
+            "  while (1)\n"                     // 12
+            "    ;\n"                           // 13
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:7")) << err.str();
+  out.str("");
+  cli::RunCommandText(s, "print count");
+  EXPECT_EQ(out.str(), "count: Invalid\n");
+  ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:12")) << err.str();
+  out.str("");
+  ASSERT_TRUE(cli::RunCommandText(s, "print count")) << err.str();
+  EXPECT_EQ(out.str(), "count = 53\n");
+}
+
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
   if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
