@@ -76,6 +76,8 @@ void RunControl::SimulatorBody() {
     } else if (target_running()) {
       const uint32_t taken = m_.Peripherals.interrupts_taken;
       const uint8_t in_service = m_.Peripherals.in_service;
+      const uint8_t op = m_.CodeMemory[m_.TargetPC & 0xFFFF];
+      const int sp_before = m_.InternalMemory[sfr::SP];
       simulator_.ExecuteInstruction();
       run_.RunningCycles.store(m_.Peripherals.cycles, std::memory_order_relaxed);
       // Trace into enters an interrupt taken during the instruction; the other steps finish
@@ -90,10 +92,14 @@ void RunControl::SimulatorBody() {
       limits.stop_low = proc_low_;
       limits.stop_high = proc_high_;
       limits.stop_on_interrupt = true;
+      // A call the line makes runs until it is over, a call of this very routine (recursion)
+      // too: back in the procedure with the stack no deeper than before the call.
+      const bool line_call = op == 0x12 || (op & 0x1F) == 0x11;
       while (through_calls && !stopped_in_interrupt && target_running()) {
         const int at = m_.TargetPC;
-        if (map_.ProgramBreakAt(at) || InProcedure(at) ||
-            (map_[at] & BreakpointMap::kTemporaryMark))
+        const bool back =
+            InProcedure(at) && (!line_call || m_.InternalMemory[sfr::SP] <= sp_before);
+        if (map_.ProgramBreakAt(at) || back || (map_[at] & BreakpointMap::kTemporaryMark))
           break;
         const Simulator::RunResult result = simulator_.Run(limits);
         // The level in service before the vectored interrupt: a high one on top of a low one

@@ -450,6 +450,44 @@ TEST(SdccLocals, ALocalWithoutAPlaceHidesTheGlobal) {
   EXPECT_EQ(out.str(), "count = 53\n");
 }
 
+// Step over a line that calls its own routine: the recursive call runs until it is over (the
+// inner calls' lines are no stops), unless a breakpoint inside it is reached.
+TEST(SdccRecursion, StepOverPassesTheRecursiveCall) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "long result;\n"                                   // 1
+            "long fact(unsigned char n) __reentrant {\n"       // 2
+            "  if (n <= 1)\n"                                  // 3
+            "    return 1;\n"                                  // 4
+            "  return n * fact(n - 1);\n"                      // 5
+            "}\n"                                              // 6
+            "void main(void) {\n"                              // 7
+            "  result = fact(5);\n"                            // 8
+            "  while (1)\n"                                    // 9
+            "    ;\n"                                          // 10
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  auto run = [&](const std::string& commands) {
+    out.str("");
+    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
+    return out.str();
+  };
+  run("until prog.c:5; next");
+  EXPECT_NE(run("where").find("prog.c:6 in fact"), std::string::npos) << out.str();
+  const std::string frames = run("bt");
+  EXPECT_NE(frames.find(" main prog.c:8 "), std::string::npos) << frames;
+  EXPECT_EQ(frames.find("#2"), std::string::npos) << frames;
+  // A breakpoint in an inner call still stops the step there.
+  run("stop; break prog.c:4; until prog.c:5; next");
+  EXPECT_NE(run("where").find("prog.c:4 in fact"), std::string::npos) << out.str();
+}
+
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
   if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
