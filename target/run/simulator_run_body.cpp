@@ -13,6 +13,7 @@ void RunControl::SimulatorBody() {
   }
   BeginPass();
   const int start_address = m_.TargetPC;
+  const int start_sp = m_.InternalMemory[sfr::SP];
   auto target_running = [this] {
     return run_.TargetStarted.load(std::memory_order_relaxed) != 0 &&
            run_.HaltRequested.load(std::memory_order_relaxed) == 0;
@@ -133,7 +134,10 @@ void RunControl::SimulatorBody() {
       }
       case kGoOverReturn: {
         clear_temporary_mark();
-        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]) && !IsIndirectCallReturn(m_);
+        // The RET of a deeper call of this same routine (recursion) does not end this call.
+        const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]) &&
+                               !IsIndirectCallReturn(m_) &&
+                               m_.InternalMemory[sfr::SP] <= start_sp;
         if (module_ < 0 || procedure_ < 0) {
           if (at_return) run_.RunState.store(kTraceInto);
         } else if (shown_as_source_ && InProcedure(pc) && at_return) {

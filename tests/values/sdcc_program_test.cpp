@@ -486,6 +486,10 @@ TEST(SdccRecursion, StepOverPassesTheRecursiveCall) {
   // A breakpoint in an inner call still stops the step there.
   run("stop; break prog.c:4; until prog.c:5; next");
   EXPECT_NE(run("where").find("prog.c:4 in fact"), std::string::npos) << out.str();
+  // Go over Return from the outer call comes back to main, past the inner calls' returns.
+  run("stop; delete all; until prog.c:5; finish");
+  EXPECT_NE(run("where").find(" in main"), std::string::npos) << out.str();
+  EXPECT_EQ(run("print result"), "result = 120\n");
 }
 
 // A damaged debug file is reported; the code still loads.
