@@ -26,6 +26,13 @@ void RunControl::SimulatorBody() {
     if (m_.TargetPC == run_.StepTarget) run_.CallTarget = -1;
   };
 
+  // The return address of the step's call reached by a deeper call of the same routine
+  // (recursion): the mark stays, and the run goes on.
+  auto deeper_return = [&] {
+    return run_.CallTarget != -1 && m_.TargetPC == run_.StepTarget &&
+           m_.InternalMemory[sfr::SP] > start_sp;
+  };
+
   bool stopped_in_interrupt = false;
   for (;;) {
     ProcedureExitTest();
@@ -121,6 +128,7 @@ void RunControl::SimulatorBody() {
         leave = true;
         break;
       case kStepOver: {
+        if (deeper_return() && (map_[pc] & BreakpointMap::kTemporaryMark)) break;
         clear_temporary_mark();
         // A user breakpoint, or a temporary mark still in place, ends the step.
         if (map_[pc] & (BreakpointMap::kProgramBreak | BreakpointMap::kTemporaryMark)) {
@@ -133,6 +141,7 @@ void RunControl::SimulatorBody() {
         break;
       }
       case kGoOverReturn: {
+        if (deeper_return()) break;
         clear_temporary_mark();
         // The RET of a deeper call of this same routine (recursion) does not end this call.
         const bool at_return = IsReturn(m_.CodeMemory[pc & 0xFFFF]) &&

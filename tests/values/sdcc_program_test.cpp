@@ -492,6 +492,43 @@ TEST(SdccRecursion, StepOverPassesTheRecursiveCall) {
   EXPECT_EQ(run("print result"), "result = 120\n");
 }
 
+// The same when the line's first instruction is the call: its return address is reached first
+// by the inner calls returning, with the stack deeper than where the step began.
+TEST(SdccRecursion, StepOverALineThatIsTheRecursiveCall) {
+  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  test::TempDir dir;
+  dir.Write("prog.c",
+            "unsigned char depth = 4;\n"                 // 1
+            "unsigned char hits;\n"                      // 2
+            "void spin(void) __reentrant {\n"            // 3
+            "  if (--depth == 0)\n"                      // 4
+            "    return;\n"                              // 5
+            "  spin();\n"                                // 6
+            "  hits++;\n"                                // 7
+            "}\n"                                        // 8
+            "void main(void) {\n"                        // 9
+            "  spin();\n"                                // 10
+            "  while (1)\n"                              // 11
+            "    ;\n"                                    // 12
+            "}\n");
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
+  std::ostringstream out, err;
+  cli::CliSession s{out, err};
+  s.options.timeout_ms = 20000;
+  std::string error;
+  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+  auto run = [&](const std::string& commands) {
+    out.str("");
+    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
+    return out.str();
+  };
+  run("until prog.c:6; next");
+  EXPECT_NE(run("where").find("prog.c:7 in spin"), std::string::npos) << out.str();
+  EXPECT_EQ(run("print hits"), "hits = 2  '\\x02'\n");  // the two inner calls went on past it
+  const std::string frames = run("bt");
+  EXPECT_EQ(frames.find("#2"), std::string::npos) << frames;
+}
+
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
   if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
