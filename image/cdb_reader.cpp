@@ -373,13 +373,33 @@ void CdbParser::BuildModule(const CdbModule& source, DebugModule& module) const 
   std::sort(module.shared_lines.begin(), module.shared_lines.end());
   std::vector<TypeComponent> module_table;
   CdbTypeBuilder module_types(module_table, source.structures);
+  // SDCC marks a function's end before the last moves of its return value and its RET (in the
+  // large model, say): the instructions of the module's assembler lines just after the mark, up
+  // to the next function, are the function's too.
+  std::vector<int> starts;
+  for (const CdbSymbol& function : source.functions) {
+    const auto range =
+        functions_.find(std::string(1, function.scope) + function.owner + "$" + function.name);
+    if (range != functions_.end() && range->second.low >= 0) starts.push_back(range->second.low);
+  }
+  const auto asm_lines = asm_lines_.find(source.name);
+  auto code_end = [&](int low, int end_mark) {
+    int high = std::max(end_mark, low);
+    if (asm_lines == asm_lines_.end() || end_mark < 0) return high;
+    int limit = end_mark + 16;
+    for (int start : starts)
+      if (start > end_mark) limit = std::min(limit, start);
+    for (const auto& [line, address] : asm_lines->second)
+      if (address > end_mark && address < limit) high = std::max(high, address);
+    return high;
+  };
   for (const CdbSymbol& function : source.functions) {
     DebugProcedure procedure;
     procedure.name = function.name;
     const std::string key = std::string(1, function.scope) + function.owner + "$" + function.name;
     if (const auto range = functions_.find(key); range != functions_.end()) {
       procedure.low = range->second.low;
-      procedure.high = std::max(range->second.high, range->second.low);
+      procedure.high = code_end(range->second.low, range->second.high);
     }
     std::vector<TypeComponent> local_table;
     CdbTypeBuilder local_types(local_table, source.structures);

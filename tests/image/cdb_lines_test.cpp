@@ -47,5 +47,25 @@ TEST(CdbLines, ALineGivingWayStillHasItsAddress) {
   }
 }
 
+// SDCC's end mark of a function may come before its last instructions (the return value's moves
+// and the RET, in the large model): the assembler lines after the mark, up to the next function,
+// belong to the function, so a Go over Return sees its RET inside it.
+TEST(CdbLines, AFunctionReachesPastItsEndMarkToItsRet) {
+  const std::string text =
+      "M:m\nF:G$inner$0_0$0({2}DF,SI:S),C,0,0,0,0,0\nF:G$outer$0_0$0({2}DF,SI:S),C,0,0,0,0,0\n"
+      "L:G$inner$0$0:62\nL:XG$inner$0$0:87\nL:G$outer$0$0:8C\nL:XG$outer$0$0:C3\n"
+      "L:A$m$10:62\nL:A$m$40:85\nL:A$m$41:87\nL:A$m$42:89\nL:A$m$43:8B\n"
+      "L:A$m$50:8C\nL:A$m$80:C3\nL:A$m$81:C5\nL:A$m$200:F0\n";
+  DebugInfo debug;
+  std::string error;
+  ASSERT_TRUE(ParseCdb(text, "/nonexistent/m.cdb", {}, debug, error)) << error;
+  ASSERT_EQ(debug.ModuleCount(), 1);
+  const DebugModule& module = debug.ModuleTable[0];
+  ASSERT_EQ(module.procedures.size(), 2u);
+  EXPECT_EQ(module.procedures[0].low, 0x62);
+  EXPECT_EQ(module.procedures[0].high, 0x8B);  // not into outer at 8C
+  EXPECT_EQ(module.procedures[1].high, 0xC5);  // not to the far line at F0
+}
+
 }  // namespace
 }  // namespace tarx
