@@ -33,6 +33,12 @@ void RunControl::SimulatorBody() {
            m_.InternalMemory[sfr::SP] > start_sp;
   };
 
+  // Go over Return given at a RET or RETI: that instruction is the return, traced at once
+  // (the passes below look at the instruction a step has come to, never at the first one).
+  if (run_.RunState.load() == kGoOverReturn && IsReturn(m_.CodeMemory[m_.TargetPC & 0xFFFF]) &&
+      !IsIndirectCallReturn(m_))
+    run_.RunState.store(kTraceInto);
+
   bool stopped_in_interrupt = false;
   for (;;) {
     ProcedureExitTest();

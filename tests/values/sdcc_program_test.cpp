@@ -529,6 +529,48 @@ TEST(SdccRecursion, StepOverALineThatIsTheRecursiveCall) {
   EXPECT_EQ(frames.find("#2"), std::string::npos) << frames;
 }
 
+// Go over Return from inside a routine and from its last line (at its RET in the small model,
+// before the return value's moves and the RET that SDCC puts after the routine's end mark in
+// the large one) comes back to the caller's next line.
+constexpr const char* kTwoLevels =
+    "int g;\n"                       // 1
+    "int inner(int a) {\n"           // 2
+    "  g = a + 1;\n"                 // 3
+    "  return g * 2;\n"              // 4
+    "}\n"                            // 5
+    "int outer(int a) {\n"           // 6
+    "  int r = inner(a);\n"          // 7
+    "  g += r;\n"                    // 8
+    "  return g;\n"                  // 9
+    "}\n"                            // 10
+    "void main(void) {\n"            // 11
+    "  g = outer(3);\n"              // 12
+    "  while (1)\n"                  // 13
+    "    ;\n"                        // 14
+    "}\n";
+
+class SdccFinish : public SdccProgram {
+ protected:
+  void SetUp() override { Build(kTwoLevels); }
+};
+
+TEST_P(SdccFinish, FromTheBodyAndFromTheLastLine) {
+  s.options.timeout_ms = 3000;
+  for (const char* line : {"prog.c:4", "prog.c:5"}) {
+    Run(std::string("stop; until ") + line + "; finish");
+    EXPECT_NE(Run("where").find("prog.c:8 in outer"), std::string::npos) << line << out.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SdccFinish,
+                         ::testing::Values("", "--model-large", "--stack-auto"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string flag = info.param;
+                           if (flag.empty()) return std::string("Small");
+                           return flag == "--model-large" ? std::string("Large")
+                                                          : std::string("StackAuto");
+                         });
+
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
   if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
