@@ -87,6 +87,13 @@ TEST(CliNative, FunctionNamesAreLocationsInAnyCase) {
     EXPECT_EQ(a.status, 0) << c.command << "\n" << a.err;
     EXPECT_TRUE(Has(a.out, c.shows)) << c.command << "\n" << a.out;
   }
+  // FILE as a path, as in a compiler's message or from an editor.
+  const std::string fixture_dir = std::string(TARX_FIXTURES_DIR) + "/keil-c-stopwatch";
+  for (const std::string& file : {std::string("../main.c"), fixture_dir + "/main.c"}) {
+    const Outcome b = RunCli({"-x", "break " + file + ":49", kStopwatch});
+    EXPECT_EQ(b.status, 0) << file << "\n" << b.err;
+    EXPECT_TRUE(Has(b.out, "Breakpoint at 000E")) << file << "\n" << b.out;
+  }
   const Outcome until = RunCli({"--timeout", "5000", "-x", "until Timer0Init", kStopwatch});
   EXPECT_TRUE(Has(until.out, "PC=0410")) << until.out << until.err;
   const Outcome missing = RunCli({"-x", "break no_such_function", kStopwatch});

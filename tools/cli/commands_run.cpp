@@ -77,7 +77,8 @@ long ResolveLocation(const CliSession& s, const std::string& text, std::string& 
                          : "not a function, address or FILE:LINE: " + text;
     return -1;
   }
-  const std::string file = Lower(text.substr(0, colon));
+  // A path as a compiler message or an editor gives it names the file by its last part.
+  const std::string file = Lower(BaseName(text.substr(0, colon)));
   const std::string line_text = text.substr(colon + 1);
   long long line = 0;
   if (!ParseDecimal(line_text, 1, 0x7FFFFFFF, line)) {
