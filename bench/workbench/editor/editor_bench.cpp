@@ -6,7 +6,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
 #include <QFile>
 #include <filesystem>
 #include <memory>
@@ -101,12 +100,3 @@ void BM_ReloadAndColourListing(benchmark::State& state) {
 BENCHMARK(BM_ReloadAndColourListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

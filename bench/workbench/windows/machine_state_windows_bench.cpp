@@ -119,6 +119,17 @@ struct Session {
     return true;
   }
 
+  // Start() for a benchmark: a missing fixture or a failed start skips it with the reason.
+  bool Start(benchmark::State& state) {
+    if (!QFile::exists(kFixture + "/Objects/project")) {
+      state.SkipWithError("fixtures not found");
+      return false;
+    }
+    if (Start()) return true;
+    state.SkipWithError("the workbench did not start on the fixture");
+    return false;
+  }
+
   // Until the stop has been handled (which refreshes every window); then the views' own posted
   // messages (the editor's PC line).
   void WaitForStop(int seen) {
@@ -147,15 +158,8 @@ struct Session {
 };
 
 void BM_StepAndRefreshWindows(benchmark::State& state) {
-  if (!QFile::exists(kFixture + "/Objects/project")) {
-    state.SkipWithError("fixtures not found");
-    return;
-  }
   Session session;
-  if (!session.Start()) {
-    state.SkipWithError("the workbench did not start on the fixture");
-    return;
-  }
+  if (!session.Start(state)) return;
   int pc_line = -1;
   for (auto _ : state) {
     session.Step();
@@ -172,15 +176,8 @@ BENCHMARK(BM_StepAndRefreshWindows)
 // The share of the windows alone: every window re-reads the target (with values that changed,
 // so that the red marks move) and the five views repaint.
 void BM_RefreshAndRepaintOnly(benchmark::State& state) {
-  if (!QFile::exists(kFixture + "/Objects/project")) {
-    state.SkipWithError("fixtures not found");
-    return;
-  }
   Session session;
-  if (!session.Start()) {
-    state.SkipWithError("the workbench did not start on the fixture");
-    return;
-  }
+  if (!session.Start(state)) return;
   MachineState& machine = *session.app->machine;
   for (auto _ : state) {
     machine.InternalMemory[sfr::ACC] ^= 0x5A;
@@ -195,12 +192,3 @@ BENCHMARK(BM_RefreshAndRepaintOnly)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

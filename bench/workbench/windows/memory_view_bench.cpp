@@ -84,12 +84,3 @@ BENCHMARK(BM_XdataViewRefreshAfterStopOnPod)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XdataSearchWholeMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 // Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <string>
 
 #include "target/run/queued_serial_link.h"
@@ -59,12 +58,3 @@ BENCHMARK(BM_SerialConsoleTextBatch)->Arg(64)->Arg(4096)->Unit(benchmark::kMicro
 BENCHMARK(BM_SerialConsoleBinaryBatch)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
