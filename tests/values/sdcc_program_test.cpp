@@ -86,18 +86,23 @@ constexpr const char* kChains =
 
 bool HaveSdcc() { return std::system("command -v sdcc >/dev/null 2>&1") == 0; }
 
-class SdccProgram : public ::testing::TestWithParam<const char*> {
+// A program compiled by sdcc in a temporary folder and loaded with its debug file, and the
+// terminal commands run on it.
+class SdccSession : public ::testing::Test {
  protected:
   test::TempDir dir;
   std::ostringstream out, err;
   cli::CliSession s{out, err};
 
-  void SetUp() override { Build(kProgram); }
-  void Build(const char* program) {
+  void SetUp() override {
+    if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
+  }
+  // Within a test, wrapped in ASSERT_NO_FATAL_FAILURE.
+  void Build(const char* program, const std::string& flags = "") {
     if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
     dir.Write("prog.c", program);
     const std::string command =
-        "cd '" + dir.path() + "' && sdcc --debug " + GetParam() + " prog.c >sdcc.log 2>&1";
+        "cd '" + dir.path() + "' && sdcc --debug " + flags + " prog.c >sdcc.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "sdcc failed";
     s.options.timeout_ms = 20000;
     std::string error;
@@ -110,6 +115,26 @@ class SdccProgram : public ::testing::TestWithParam<const char*> {
     return out.str();
   }
 };
+
+// The same in each memory model: small, large, and reentrant with --stack-auto.
+constexpr const char* kModelFlags[] = {"", "--model-large", "--stack-auto"};
+std::string ModelName(const ::testing::TestParamInfo<const char*>& info) {
+  const std::string flag = info.param;
+  if (flag.empty()) return "Small";
+  return flag == "--model-large" ? "Large" : "StackAuto";
+}
+
+class SdccProgram : public SdccSession, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { Build(kProgram, GetParam()); }
+};
+
+// Single programs in the small model.
+class SdccBitFields : public SdccSession {};
+class SdccBacktrace : public SdccSession {};
+class SdccPointers : public SdccSession {};
+class SdccLocals : public SdccSession {};
+class SdccRecursion : public SdccSession {};
 
 TEST_P(SdccProgram, ParametersAndLocalsInsideAFunction) {
   Run("until prog.c:15");
@@ -150,7 +175,7 @@ TEST_P(SdccProgram, GlobalsStaticsAndCompositesAtTheEnd) {
 
 class SdccChains : public SdccProgram {
  protected:
-  void SetUp() override { Build(kChains); }
+  void SetUp() override { Build(kChains, GetParam()); }
 };
 
 TEST_P(SdccChains, PointersToPointersAndBits) {
@@ -174,76 +199,48 @@ TEST_P(SdccChains, PointersToPointersAndBits) {
   EXPECT_EQ(Run("print done; print odd"), "done = 0\nodd = 0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SdccChains,
-                         ::testing::Values("", "--model-large", "--stack-auto"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string flag = info.param;
-                           if (flag.empty()) return std::string("Small");
-                           return flag == "--model-large" ? std::string("Large")
-                                                          : std::string("StackAuto");
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, SdccChains, ::testing::ValuesIn(kModelFlags), ModelName);
 
 // Bit-fields read and write only their bits of the integer they lie in, signed ones
 // sign-extended, and print as numbers.
-TEST(SdccBitFields, ReadAndWrittenInTheirInteger) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "struct flags { unsigned char a : 3; unsigned char b : 5; signed int c : 4;\n"
-            "  unsigned int d : 10; int e; } fl;\n"
-            "void main(void) {\n"
-            "  fl.a = 5; fl.b = 17; fl.c = -3; fl.d = 700; fl.e = 9;\n"
-            "  while (1)\n"
-            "    ;\n"
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
-  auto run = [&](const std::string& commands) {
-    out.str("");
-    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
-    return out.str();
-  };
-  run("until prog.c:5");
-  EXPECT_EQ(run("members fl"), "  a = 5\n  b = 17\n  c = -3\n  d = 700\n  e = 9\n");
-  EXPECT_EQ(run("hex on; print fl.c; hex off"), "Hexadecimal display on\nfl.c = 0xD\n"
+TEST_F(SdccBitFields, ReadAndWrittenInTheirInteger) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "struct flags { unsigned char a : 3; unsigned char b : 5; signed int c : 4;\n"
+      "  unsigned int d : 10; int e; } fl;\n"
+      "void main(void) {\n"
+      "  fl.a = 5; fl.b = 17; fl.c = -3; fl.d = 700; fl.e = 9;\n"
+      "  while (1)\n"
+      "    ;\n"
+      "}\n"));
+  Run("until prog.c:5");
+  EXPECT_EQ(Run("members fl"), "  a = 5\n  b = 17\n  c = -3\n  d = 700\n  e = 9\n");
+  EXPECT_EQ(Run("hex on; print fl.c; hex off"), "Hexadecimal display on\nfl.c = 0xD\n"
                                                "Hexadecimal display off\n");
-  run("set fl.b = 3; set fl.c = -8; set fl.d = 1023");
-  EXPECT_EQ(run("print fl.a; print fl.b; print fl.c; print fl.d; print fl.e"),
+  Run("set fl.b = 3; set fl.c = -8; set fl.d = 1023");
+  EXPECT_EQ(Run("print fl.a; print fl.b; print fl.c; print fl.d; print fl.e"),
             "fl.a = 5\nfl.b = 3\nfl.c = -8\nfl.d = 1023\nfl.e = 9\n");
-  EXPECT_EQ(run("x DATA:08 6").substr(11), "1D 08 FF 03 09 00\n");
+  EXPECT_EQ(Run("x DATA:08 6").substr(11), "1D 08 FF 03 09 00\n");
 }
 
 // SDCC puts the stack right above the variables. The start-up code jumps to main, so the walk
 // ends there: variable bytes below main's frame that look like a return address into a routine
 // are no frame.
-TEST(SdccBacktrace, EndsAtMainAboveTheVariables) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "unsigned char decoy[2];\n"                            // 1
-            "int g;\n"                                             // 2
-            "int inner(int a) {\n"                                 // 3
-            "  g = a + 1;\n"                                       // 4
-            "  return g * 2;\n"                                    // 5
-            "}\n"                                                  // 6
-            "void main(void) {\n"                                  // 7
-            "  unsigned int back = (unsigned int)inner + 4;\n"     // 8
-            "  decoy[0] = back & 0xFF;\n"                          // 9
-            "  decoy[1] = back >> 8;\n"                            // 10
-            "  g = inner(3);\n"                                    // 11
-            "  while (1)\n"                                        // 12
-            "    ;\n"                                              // 13
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+TEST_F(SdccBacktrace, EndsAtMainAboveTheVariables) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "unsigned char decoy[2];\n"                            // 1
+      "int g;\n"                                             // 2
+      "int inner(int a) {\n"                                 // 3
+      "  g = a + 1;\n"                                       // 4
+      "  return g * 2;\n"                                    // 5
+      "}\n"                                                  // 6
+      "void main(void) {\n"                                  // 7
+      "  unsigned int back = (unsigned int)inner + 4;\n"     // 8
+      "  decoy[0] = back & 0xFF;\n"                          // 9
+      "  decoy[1] = back >> 8;\n"                            // 10
+      "  g = inner(3);\n"                                    // 11
+      "  while (1)\n"                                        // 12
+      "    ;\n"                                              // 13
+      "}\n"));
   ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:4")) << err.str();
   out.str("");
   ASSERT_TRUE(cli::RunCommandText(s, "bt")) << err.str();
@@ -280,7 +277,7 @@ constexpr const char* kPointerCall =
 
 class SdccPointerCall : public SdccProgram {
  protected:
-  void SetUp() override { Build(kPointerCall); }
+  void SetUp() override { Build(kPointerCall, GetParam()); }
 };
 
 TEST_P(SdccPointerCall, StepOverFinishAndCallStack) {
@@ -307,49 +304,32 @@ TEST_P(SdccPointerCall, ReverseNextAndReverseFinishOverIt) {
   EXPECT_NE(Run("where").find("prog.c:9 in apply"), std::string::npos) << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SdccPointerCall,
-                         ::testing::Values("", "--model-large", "--stack-auto"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string flag = info.param;
-                           if (flag.empty()) return std::string("Small");
-                           return flag == "--model-large" ? std::string("Large")
-                                                          : std::string("StackAuto");
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, SdccPointerCall, ::testing::ValuesIn(kModelFlags), ModelName);
 
 // Stopped in an interrupt routine: the registers its prologue saved lie on top of the
 // interrupted PC and may look like an address in another routine. They are no frame: the
 // interrupted routine is the one the PC beneath them names.
-TEST(SdccBacktrace, SavedRegistersInAnInterruptRoutineAreNoFrame) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "volatile unsigned char count;\n"              // 1
-            "volatile int wide;\n"                         // 2
-            "void tick(void) __interrupt(1) {\n"           // 3
-            "  wide += count;\n"                           // 4
-            "  count = 0;\n"                               // 5
-            "}\n"                                          // 6
-            "int work(int a) {\n"                          // 7
-            "  return a * 3;\n"                            // 8
-            "}\n"                                          // 9
-            "void main(void) {\n"                          // 10
-            "  count = work(2);\n"                         // 11
-            "  while (1)\n"                                // 12
-            "    ;\n"                                      // 13
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+TEST_F(SdccBacktrace, SavedRegistersInAnInterruptRoutineAreNoFrame) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "volatile unsigned char count;\n"              // 1
+      "volatile int wide;\n"                         // 2
+      "void tick(void) __interrupt(1) {\n"           // 3
+      "  wide += count;\n"                           // 4
+      "  count = 0;\n"                               // 5
+      "}\n"                                          // 6
+      "int work(int a) {\n"                          // 7
+      "  return a * 3;\n"                            // 8
+      "}\n"                                          // 9
+      "void main(void) {\n"                          // 10
+      "  count = work(2);\n"                         // 11
+      "  while (1)\n"                                // 12
+      "    ;\n"                                      // 13
+      "}\n"));
   auto address = [&](const std::string& location) {
-    out.str("");
-    EXPECT_TRUE(cli::RunCommandText(s, "addr " + location)) << err.str();
-    return int(std::stoul(out.str(), nullptr, 16));
+    return int(std::stoul(Run("addr " + location), nullptr, 16));
   };
   const int in_tick = address("prog.c:5"), in_work = address("prog.c:8") + 1;
   const int in_main = address("prog.c:12");
-  s.options.timeout_ms = 20000;
   ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:12")) << err.str();
   // The routine pushed ACC, R7, R6 and PSW on top of the interrupted PC; R6 and R7 hold an
   // address inside work.
@@ -370,76 +350,48 @@ TEST(SdccBacktrace, SavedRegistersInAnInterruptRoutineAreNoFrame) {
   EXPECT_EQ(frames.find("work"), std::string::npos) << frames;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SdccProgram,
-                         ::testing::Values("", "--model-large", "--stack-auto"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string flag = info.param;
-                           if (flag.empty()) return std::string("Small");
-                           return flag == "--model-large" ? std::string("Large")
-                                                          : std::string("StackAuto");
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, SdccProgram, ::testing::ValuesIn(kModelFlags), ModelName);
 
 // A pointer to a function or to void holds an address all the same: it prints as one, an array
 // of them has elements, and what it points at reads as bytes.
-TEST(SdccPointers, FunctionAndVoidPointersShowTheirAddress) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "int twice(int a) { return a * 2; }\n"             // 1
-            "int (*fp)(int) = twice;\n"                        // 2
-            "int (*fps[2])(int) = { 0, twice };\n"             // 3
-            "__xdata unsigned char buf[4] = {1, 2, 3, 4};\n"   // 4
-            "void *vp;\n"                                      // 5
-            "void main(void) {\n"                              // 6
-            "  vp = buf;\n"                                    // 7
-            "  fp(1);\n"                                       // 8
-            "  while (1)\n"                                    // 9
-            "    ;\n"                                          // 10
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
-  auto run = [&](const std::string& commands) {
-    out.str("");
-    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
-    return out.str();
-  };
-  run("until prog.c:9");
-  const std::string twice = run("addr twice").substr(2, 4);  // "0x0062\n"
-  EXPECT_EQ(run("hex on; print fp; members fps; print vp[0]; print vp[2]"),
+TEST_F(SdccPointers, FunctionAndVoidPointersShowTheirAddress) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "int twice(int a) { return a * 2; }\n"             // 1
+      "int (*fp)(int) = twice;\n"                        // 2
+      "int (*fps[2])(int) = { 0, twice };\n"             // 3
+      "__xdata unsigned char buf[4] = {1, 2, 3, 4};\n"   // 4
+      "void *vp;\n"                                      // 5
+      "void main(void) {\n"                              // 6
+      "  vp = buf;\n"                                    // 7
+      "  fp(1);\n"                                       // 8
+      "  while (1)\n"                                    // 9
+      "    ;\n"                                          // 10
+      "}\n"));
+  Run("until prog.c:9");
+  const std::string twice = Run("addr twice").substr(2, 4);  // "0x0062\n"
+  EXPECT_EQ(Run("hex on; print fp; members fps; print vp[0]; print vp[2]"),
             "Hexadecimal display on\nfp = 0x" + twice + "\n  fps[0] = 0x0000\n  fps[1] = 0x" +
                 twice + "\nvp[0] = 0x01  '\\x01'\nvp[2] = 0x03  '\\x03'\n");
 }
 
 // A local the compiler gave no place (no register, no memory) still hides the global of its
 // name: it has no value to show, and the global's is not it.
-TEST(SdccLocals, ALocalWithoutAPlaceHidesTheGlobal) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "int count = 1;\n"                  // 1
-            "int helper(int x) {\n"             // 2
-            "  return x + count;\n"             // 3
-            "}\n"                               // 4
-            "int run(void) {\n"                 // 5
-            "  int count = 50;\n"               // 6
-            "  count += helper(2);\n"           // 7
-            "  return count;\n"                 // 8
-            "}\n"                               // 9
-            "void main(void) {\n"               // 10
-            "  count = run();\n"                // 11
-            "  while (1)\n"                     // 12
-            "    ;\n"                           // 13
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
+TEST_F(SdccLocals, ALocalWithoutAPlaceHidesTheGlobal) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "int count = 1;\n"                  // 1
+      "int helper(int x) {\n"             // 2
+      "  return x + count;\n"             // 3
+      "}\n"                               // 4
+      "int Run(void) {\n"                 // 5
+      "  int count = 50;\n"               // 6
+      "  count += helper(2);\n"           // 7
+      "  return count;\n"                 // 8
+      "}\n"                               // 9
+      "void main(void) {\n"               // 10
+      "  count = Run();\n"                // 11
+      "  while (1)\n"                     // 12
+      "    ;\n"                           // 13
+      "}\n"));
   ASSERT_TRUE(cli::RunCommandText(s, "until prog.c:7")) << err.str();
   out.str("");
   cli::RunCommandText(s, "print count");
@@ -452,80 +404,54 @@ TEST(SdccLocals, ALocalWithoutAPlaceHidesTheGlobal) {
 
 // Step over a line that calls its own routine: the recursive call runs until it is over (the
 // inner calls' lines are no stops), unless a breakpoint inside it is reached.
-TEST(SdccRecursion, StepOverPassesTheRecursiveCall) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "long result;\n"                                   // 1
-            "long fact(unsigned char n) __reentrant {\n"       // 2
-            "  if (n <= 1)\n"                                  // 3
-            "    return 1;\n"                                  // 4
-            "  return n * fact(n - 1);\n"                      // 5
-            "}\n"                                              // 6
-            "void main(void) {\n"                              // 7
-            "  result = fact(5);\n"                            // 8
-            "  while (1)\n"                                    // 9
-            "    ;\n"                                          // 10
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
-  auto run = [&](const std::string& commands) {
-    out.str("");
-    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
-    return out.str();
-  };
-  run("until prog.c:5; next");
-  EXPECT_NE(run("where").find("prog.c:6 in fact"), std::string::npos) << out.str();
-  const std::string frames = run("bt");
+TEST_F(SdccRecursion, StepOverPassesTheRecursiveCall) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "long result;\n"                                   // 1
+      "long fact(unsigned char n) __reentrant {\n"       // 2
+      "  if (n <= 1)\n"                                  // 3
+      "    return 1;\n"                                  // 4
+      "  return n * fact(n - 1);\n"                      // 5
+      "}\n"                                              // 6
+      "void main(void) {\n"                              // 7
+      "  result = fact(5);\n"                            // 8
+      "  while (1)\n"                                    // 9
+      "    ;\n"                                          // 10
+      "}\n"));
+  Run("until prog.c:5; next");
+  EXPECT_NE(Run("where").find("prog.c:6 in fact"), std::string::npos) << out.str();
+  const std::string frames = Run("bt");
   EXPECT_NE(frames.find(" main prog.c:8 "), std::string::npos) << frames;
   EXPECT_EQ(frames.find("#2"), std::string::npos) << frames;
   // A breakpoint in an inner call still stops the step there.
-  run("stop; break prog.c:4; until prog.c:5; next");
-  EXPECT_NE(run("where").find("prog.c:4 in fact"), std::string::npos) << out.str();
+  Run("stop; break prog.c:4; until prog.c:5; next");
+  EXPECT_NE(Run("where").find("prog.c:4 in fact"), std::string::npos) << out.str();
   // Go over Return from the outer call comes back to main, past the inner calls' returns.
-  run("stop; delete all; until prog.c:5; finish");
-  EXPECT_NE(run("where").find(" in main"), std::string::npos) << out.str();
-  EXPECT_EQ(run("print result"), "result = 120\n");
+  Run("stop; delete all; until prog.c:5; finish");
+  EXPECT_NE(Run("where").find(" in main"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("print result"), "result = 120\n");
 }
 
 // The same when the line's first instruction is the call: its return address is reached first
 // by the inner calls returning, with the stack deeper than where the step began.
-TEST(SdccRecursion, StepOverALineThatIsTheRecursiveCall) {
-  if (!HaveSdcc()) GTEST_SKIP() << "sdcc is not installed";
-  test::TempDir dir;
-  dir.Write("prog.c",
-            "unsigned char depth = 4;\n"                 // 1
-            "unsigned char hits;\n"                      // 2
-            "void spin(void) __reentrant {\n"            // 3
-            "  if (--depth == 0)\n"                      // 4
-            "    return;\n"                              // 5
-            "  spin();\n"                                // 6
-            "  hits++;\n"                                // 7
-            "}\n"                                        // 8
-            "void main(void) {\n"                        // 9
-            "  spin();\n"                                // 10
-            "  while (1)\n"                              // 11
-            "    ;\n"                                    // 12
-            "}\n");
-  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sdcc --debug prog.c >/dev/null 2>&1").c_str()), 0);
-  std::ostringstream out, err;
-  cli::CliSession s{out, err};
-  s.options.timeout_ms = 20000;
-  std::string error;
-  ASSERT_TRUE(cli::LoadProgram(s, dir / "prog.ihx", "auto", 0, error)) << error;
-  auto run = [&](const std::string& commands) {
-    out.str("");
-    EXPECT_TRUE(cli::RunCommandText(s, commands)) << commands << "\n" << err.str();
-    return out.str();
-  };
-  run("until prog.c:6; next");
-  EXPECT_NE(run("where").find("prog.c:7 in spin"), std::string::npos) << out.str();
-  EXPECT_EQ(run("print hits"), "hits = 2  '\\x02'\n");  // the two inner calls went on past it
-  const std::string frames = run("bt");
+TEST_F(SdccRecursion, StepOverALineThatIsTheRecursiveCall) {
+  ASSERT_NO_FATAL_FAILURE(Build(
+      "unsigned char depth = 4;\n"                 // 1
+      "unsigned char hits;\n"                      // 2
+      "void spin(void) __reentrant {\n"            // 3
+      "  if (--depth == 0)\n"                      // 4
+      "    return;\n"                              // 5
+      "  spin();\n"                                // 6
+      "  hits++;\n"                                // 7
+      "}\n"                                        // 8
+      "void main(void) {\n"                        // 9
+      "  spin();\n"                                // 10
+      "  while (1)\n"                              // 11
+      "    ;\n"                                    // 12
+      "}\n"));
+  Run("until prog.c:6; next");
+  EXPECT_NE(Run("where").find("prog.c:7 in spin"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("print hits"), "hits = 2  '\\x02'\n");  // the two inner calls went on past it
+  const std::string frames = Run("bt");
   EXPECT_EQ(frames.find("#2"), std::string::npos) << frames;
 }
 
@@ -551,7 +477,7 @@ constexpr const char* kTwoLevels =
 
 class SdccFinish : public SdccProgram {
  protected:
-  void SetUp() override { Build(kTwoLevels); }
+  void SetUp() override { Build(kTwoLevels, GetParam()); }
 };
 
 TEST_P(SdccFinish, FromTheBodyAndFromTheLastLine) {
@@ -562,14 +488,7 @@ TEST_P(SdccFinish, FromTheBodyAndFromTheLastLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SdccFinish,
-                         ::testing::Values("", "--model-large", "--stack-auto"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string flag = info.param;
-                           if (flag.empty()) return std::string("Small");
-                           return flag == "--model-large" ? std::string("Large")
-                                                          : std::string("StackAuto");
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, SdccFinish, ::testing::ValuesIn(kModelFlags), ModelName);
 
 // A damaged debug file is reported; the code still loads.
 TEST(SdccDebugFile, DamagedFileLeavesTheCodeLoaded) {
