@@ -1,23 +1,18 @@
 #include "target/core/indirect_call.h"
 
 #include "target/core/machine_state.h"
+#include "target/core/opcode_table.h"
 
 namespace tarx {
 
 bool IsIndirectCallSite(const uint8_t* code, int32_t call_at) {
   call_at &= 0xFFFF;
   const uint8_t op = code[call_at];
-  int32_t after = -1, target = -1;
-  if (op == 0x12) {
-    after = call_at + 3;
-    target = code[(call_at + 1) & 0xFFFF] * 256 + code[(call_at + 2) & 0xFFFF];
-  } else if ((op & 0x1F) == 0x11) {
-    after = call_at + 2;
-    target = (after & 0xF800) | ((op >> 5) << 8) | code[(call_at + 1) & 0xFFFF];
-  } else {
-    return false;
-  }
-  after &= 0xFFFF;
+  const OpcodeInfo& info = OpcodeOf(op);
+  if (info.flow != FlowClass::kCall) return false;
+  const int32_t after = (call_at + info.length) & 0xFFFF;
+  const int32_t target =
+      FlowTarget(call_at, op, code[(call_at + 1) & 0xFFFF], code[(call_at + 2) & 0xFFFF]);
   // The stub behind a jump over it: SJMP (two bytes) or LJMP (three).
   if ((code[after] == 0x80 && target == after + 2) || (code[after] == 0x02 && target == after + 3))
     return true;
